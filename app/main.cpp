@@ -1,0 +1,108 @@
+// emberwing: the game's entry point. Reads the command line, sets up the world, loads the first
+// scene and runs the frame loop until the game quits or a run limit is reached.
+//
+//   emberwing                          play (headless until the renderer lands)
+//   emberwing --headless --game-seconds 3 --fast
+//   emberwing --scene 2 --frames 600 --seed 7 --data-dir /tmp/save
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneDesc.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Settings.h"
+#include "platform/core/World.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;  // the frame length aimed at, and --fast's step
+
+// The player's data folder: $XDG_DATA_HOME/emberwing, else ~/.local/share/emberwing.
+fs::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return fs::path(xdg) / "emberwing";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return fs::path(home) / ".local" / "share" / "emberwing";
+  }
+  return fs::current_path() / "emberwing-data";
+}
+
+// content/ beside the executable (a packaged game), else the source tree's (a build tree).
+fs::path defaultContentDir(const char* argv0) {
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  const fs::path beside = (ec ? fs::path(argv0).parent_path() : exe.parent_path()) / "content";
+  if (fs::exists(beside / "scenes" / "build.json")) return beside;
+  return fs::path(EMBERWING_CONTENT_DIR);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Emberwing: fly, hunt and breathe fire."};
+  bool headless = false;
+  bool fast = false;
+  std::optional<long> frames;
+  std::optional<double> gameSeconds;
+  std::optional<std::uint64_t> seed;
+  std::string dataDir;
+  std::string contentDir;
+  int scene = 0;
+  cli.add_flag("--headless", headless, "Run without a window or sound device");
+  cli.add_option("--frames", frames, "Quit after this many frames")->check(CLI::PositiveNumber);
+  cli.add_option("--game-seconds", gameSeconds, "Quit after this many seconds of play")->check(CLI::PositiveNumber);
+  cli.add_flag("--fast", fast, "Run frames as fast as the machine goes instead of in real time");
+  cli.add_option("--data-dir", dataDir, "Folder for the save file and logs");
+  cli.add_option("--content", contentDir, "The game's content folder");
+  cli.add_option("--seed", seed, "Seed of the game's random numbers");
+  cli.add_option("--scene", scene, "Scene to start in: 0 splash, 1 menu, 2 game")->check(CLI::NonNegativeNumber);
+  CLI11_PARSE(cli, argc, argv);
+
+  platform::WorldConfig config;
+  config.contentDir = contentDir.empty() ? defaultContentDir(argv[0]) : fs::path(contentDir);
+  config.dataDir = dataDir.empty() ? defaultDataDir() : fs::path(dataDir);
+  config.seed = seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  // No renderer or sound yet: every run is headless for now.
+  config.headless = true;
+  (void)headless;
+
+  platform::World world(config);
+  try {
+    world.setSettings(std::make_unique<platform::Settings>(
+        platform::Settings::load(config.contentDir / "settings.json")));
+  } catch (const platform::SceneError& e) {
+    platform::log::error("{}", e.what());
+    return 2;
+  }
+
+  if (fast) world.scenes().setWaitForLoadingThread(true);
+  if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  long frame = 0;
+  while (!world.quitRequested()) {
+    double dt = kFrameSeconds;
+    if (!fast) {
+      // Real time: hold the frame rate, and feed the frame's true length to the loop.
+      const auto target = last + std::chrono::duration<double>(kFrameSeconds);
+      std::this_thread::sleep_until(target);
+      const auto now = Clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    world.runFrame(dt);
+    ++frame;
+    if (frames && frame >= *frames) break;
+    if (gameSeconds && world.time().unscaledTime + 1e-9 >= *gameSeconds) break;
+  }
+  return world.exitCode();
+}

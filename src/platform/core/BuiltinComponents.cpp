@@ -1,0 +1,23 @@
+#include "platform/core/BuiltinComponents.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+void LoadSceneAfterDelay::start() { startRoutine(loadLater()); }
+
+Routine LoadSceneAfterDelay::loadLater() {
+  co_await waitForSeconds(delay);
+  world().scenes().loadSceneAsync(scene);
+}
+
+void registerBuiltinComponents(TypeRegistry& registry) {
+  registry.add<LoadSceneAfterDelay>("LoadSceneAfterDelay")
+      .field("scene", &LoadSceneAfterDelay::scene)
+      .field("delay", &LoadSceneAfterDelay::delay);
+}
+
+}  // namespace platform

@@ -1,0 +1,188 @@
+#include "platform/core/SceneManager.h"
+
+#include <chrono>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneBuilder.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+namespace {
+// Script-thread time a load may take per frame, so that the loading bar's frame keeps drawing.
+constexpr auto kBuildBudgetPerFrame = std::chrono::milliseconds(6);
+constexpr float kParsedProgress = 0.2f;  // reading and checking the file
+constexpr float kReadyProgress = 0.9f;   // built, waiting to go live
+}  // namespace
+
+SceneManager::SceneManager(World& world)
+    : world_(world),
+      contentDir_(world.config().contentDir),
+      mainPrefabs_(world.config().contentDir),
+      buildBudget_(kBuildBudgetPerFrame) {}
+
+SceneManager::~SceneManager() {
+  if (parsing_.valid()) parsing_.wait();
+}
+
+void SceneManager::readBuildList() {
+  if (buildListRead_) return;
+  buildListRead_ = true;
+  const auto file = contentDir_ / "scenes" / "build.json";
+  try {
+    const Json j = readJsonFile(file);
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+      throw SceneError(file.string() + ": needs a list of \"scenes\"");
+    }
+    for (const Json& name : j["scenes"]) {
+      if (!name.is_string()) throw SceneError(file.string() + ": each scene is a name");
+      buildList_.push_back(name.get<std::string>());
+    }
+  } catch (const SceneError& e) {
+    world_.reportContentError(e.what());
+  }
+}
+
+int SceneManager::sceneCount() {
+  readBuildList();
+  return static_cast<int>(buildList_.size());
+}
+
+std::filesystem::path SceneManager::scenePath(int buildIndex) {
+  readBuildList();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) return {};
+  return contentDir_ / "scenes" / (buildList_[static_cast<size_t>(buildIndex)] + ".scene.json");
+}
+
+std::shared_ptr<SceneLoad> SceneManager::begin(int buildIndex, std::filesystem::path file) {
+  if (load_ && !load_->done_ && !load_->failed_) {
+    log::info("scene load of {} given up for {}", load_->file_.string(), file.string());
+    load_->cancelled_ = true;
+  }
+  if (parsing_.valid()) parsing_.wait();
+  parsing_ = {};
+  builder_.reset();
+  desc_.reset();
+  ready_.reset();
+
+  load_ = std::make_shared<SceneLoad>();
+  load_->buildIndex_ = buildIndex;
+  load_->file_ = file;
+  auto load = load_;
+  const TypeRegistry* registry = &world_.registry();
+  const std::filesystem::path contentDir = contentDir_;
+  parsing_ = std::async(std::launch::async, [load, registry, contentDir, file]() -> Parsed {
+    Parsed parsed;
+    try {
+      PrefabSource prefabs(contentDir);  // the loading thread's own: no sharing across threads
+      const Json json = readJsonFile(file);
+      load->progress_ = kParsedProgress / 2;
+      parsed.desc = parseScene(json, file.string(), *registry, prefabs);
+      load->progress_ = kParsedProgress;
+    } catch (const SceneError& e) {
+      parsed.error = e.what();
+    } catch (const std::exception& e) {
+      parsed.error = file.string() + ": " + e.what();
+    }
+    return parsed;
+  });
+  return load_;
+}
+
+std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
+  const auto file = scenePath(buildIndex);
+  if (file.empty()) {
+    auto load = std::make_shared<SceneLoad>();
+    load->buildIndex_ = buildIndex;
+    load->failed_ = true;
+    load->error_ = "there is no scene number " + std::to_string(buildIndex) + " in the build";
+    world_.reportContentError(load->error_);
+    return load;
+  }
+  return begin(buildIndex, file);
+}
+
+std::shared_ptr<SceneLoad> SceneManager::loadSceneFileAsync(const std::filesystem::path& file) {
+  return begin(-1, file);
+}
+
+bool SceneManager::loadScene(int buildIndex) {
+  auto load = loadSceneAsync(buildIndex);
+  if (load->failed()) return false;
+  while (!load->isDone() && !load->failed()) {
+    update(true);
+    activateIfReady();
+  }
+  return !load->failed();
+}
+
+bool SceneManager::loadSceneFile(const std::filesystem::path& file) {
+  auto load = loadSceneFileAsync(file);
+  while (!load->isDone() && !load->failed()) {
+    update(true);
+    activateIfReady();
+  }
+  return !load->failed();
+}
+
+void SceneManager::fail(const std::string& message) {
+  load_->failed_ = true;
+  load_->error_ = message;
+  builder_.reset();
+  desc_.reset();
+  ready_.reset();
+  world_.reportContentError(message);
+}
+
+void SceneManager::update(bool wait) {
+  if (!load_ || load_->done_ || load_->failed_ || ready_) return;
+  if (parsing_.valid()) {
+    // Synchronous loads wait here; background loads look and come back next frame.
+    if (wait || waitForLoadingThread_) parsing_.wait();
+    if (parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Parsed parsed = parsing_.get();
+    if (!parsed.error.empty()) {
+      fail(parsed.error);
+      return;
+    }
+    desc_ = std::move(parsed.desc);
+    std::string name = desc_->name.empty() ? load_->file_.stem().stem().string() : desc_->name;
+    builder_ = std::make_unique<SceneBuilder>(world_, *desc_, mainPrefabs_,
+                                              std::make_unique<Scene>(std::move(name), load_->buildIndex_));
+  }
+  if (!builder_) return;
+  try {
+    const bool complete = builder_->build(buildBudget_);
+    load_->progress_ = kParsedProgress + (kReadyProgress - kParsedProgress) * builder_->fraction();
+    if (complete) {
+      ready_ = builder_->take();
+      builder_.reset();
+      desc_.reset();
+      load_->progress_ = kReadyProgress;
+    }
+  } catch (const SceneError& e) {
+    fail(e.what());
+  }
+}
+
+void SceneManager::activateIfReady() {
+  if (!ready_ || !load_ || !load_->allowSceneActivation) return;
+  const std::string name = ready_->name();
+  world_.activateScene(std::move(ready_));
+  log::info("scene \"{}\" is live", name);
+  load_->progress_ = 1.0f;
+  load_->done_ = true;
+}
+
+std::shared_ptr<const Prefab> SceneManager::prefab(const std::string& name) { return mainPrefabs_.get(name); }
+
+std::unique_ptr<Scene> SceneManager::buildPrefab(const Prefab& prefab) {
+  auto desc = parsePrefabInstance(prefab, world_.registry(), mainPrefabs_);
+  SceneBuilder builder(world_, *desc, mainPrefabs_, std::make_unique<Scene>(prefab.name, -1), /*lookInWorld=*/true);
+  builder.build(std::chrono::steady_clock::duration::zero());
+  return builder.take();
+}
+
+}  // namespace platform

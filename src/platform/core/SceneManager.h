@@ -1,0 +1,107 @@
+#pragma once
+// Scenes by build number, loaded in the background with a progress value.
+//
+// The build's scene list is content/scenes/build.json ({"scenes": ["splash", "menu", "game"]},
+// files content/scenes/<name>.scene.json). A load reads and checks the file on a loading thread
+// (progress 0 to 0.2), then builds the objects on the script thread a few milliseconds per frame
+// (0.2 to 0.9), staged: nothing runs yet. At 0.9 the scene is ready; at the end of that frame
+// (if activation is allowed) the current scene is torn down, the new one goes live and the load
+// reports done with progress 1. Objects kept across loads and class-wide fields are untouched.
+// A bad file is refused whole: the load fails with one message and the current scene stays.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/SceneDesc.h"
+
+namespace platform {
+
+class World;
+class Scene;
+class SceneBuilder;
+
+class SceneLoad {
+ public:
+  // 0 to 0.9 while loading and building, 1 once the scene is live.
+  [[nodiscard]] float progress() const { return progress_.load(); }
+  [[nodiscard]] bool isDone() const { return done_; }
+  [[nodiscard]] bool failed() const { return failed_; }
+  [[nodiscard]] const std::string& error() const { return error_; }
+  [[nodiscard]] int buildIndex() const { return buildIndex_; }
+  // While false the load stops at 0.9 and the scene does not replace the current one.
+  bool allowSceneActivation = true;
+
+ private:
+  friend class SceneManager;
+  int buildIndex_ = -1;
+  std::filesystem::path file_;
+  std::atomic<float> progress_{0.0f};
+  bool done_ = false;
+  bool failed_ = false;
+  bool cancelled_ = false;
+  std::string error_;
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(World& world);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  // Starts a background load; a load already under way is given up for this one.
+  std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+  std::shared_ptr<SceneLoad> loadSceneFileAsync(const std::filesystem::path& file);
+  // Loads and switches now, before returning; for start-up and tests, never from inside a frame
+  // (scripts use loadSceneAsync). False when the file is bad (reported).
+  bool loadScene(int buildIndex);
+  bool loadSceneFile(const std::filesystem::path& file);
+
+  [[nodiscard]] int sceneCount();
+  [[nodiscard]] std::filesystem::path scenePath(int buildIndex);
+  [[nodiscard]] std::shared_ptr<SceneLoad> currentLoad() const { return load_; }
+  // Script-thread time a background load may spend building per frame.
+  void setBuildBudget(std::chrono::steady_clock::duration budget) { buildBudget_ = budget; }
+  // Frames wait for the loading thread instead of looking and moving on: a run that is not
+  // in real time (--fast, tests) then loads in the same number of frames every time.
+  void setWaitForLoadingThread(bool wait) { waitForLoadingThread_ = wait; }
+
+  // Reads and builds an instance of a prefab now (World::instantiate).
+  std::unique_ptr<Scene> buildPrefab(const Prefab& prefab);
+  std::shared_ptr<const Prefab> prefab(const std::string& name);
+
+  // Called by World: advance the load (start of frame), switch scenes (end of frame).
+  void update(bool wait = false);
+  void activateIfReady();
+
+ private:
+  struct Parsed {
+    std::unique_ptr<SceneDesc> desc;
+    std::string error;
+  };
+
+  std::shared_ptr<SceneLoad> begin(int buildIndex, std::filesystem::path file);
+  void fail(const std::string& message);
+  void readBuildList();
+
+  World& world_;
+  std::filesystem::path contentDir_;
+  std::vector<std::string> buildList_;
+  bool buildListRead_ = false;
+  PrefabSource mainPrefabs_;  // used on the script thread only
+
+  std::shared_ptr<SceneLoad> load_;
+  std::future<Parsed> parsing_;
+  std::unique_ptr<SceneDesc> desc_;
+  std::unique_ptr<SceneBuilder> builder_;
+  std::unique_ptr<Scene> ready_;
+  std::chrono::steady_clock::duration buildBudget_;
+  bool waitForLoadingThread_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+#pragma once
+// The world: the live scenes, the frame loop, object lifecycle, routines and services.
+//
+// One World runs the game on one thread (the script thread). runFrame() owns the frame; its
+// order is written once there and in docs/architecture.md:
+//   begin frame (services: input)  → scene loading work → pending starts
+//   → physics steps (each: pending starts, fixedUpdate, services' step and contacts,
+//     routines waiting for a physics step)
+//   → destroys → pending starts → update → routines (timed, next-frame, until)
+//   → lateUpdate → services' late frame → render → end-of-frame routines
+//   → destroys → scene switch
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Service.h"
+#include "platform/core/Time.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace platform {
+
+class TypeRegistry;
+class SceneManager;
+class Settings;
+struct Prefab;
+
+struct WorldConfig {
+  std::filesystem::path contentDir;  // content/ folder: scenes, prefabs, settings
+  std::filesystem::path dataDir;     // the player's data folder (save file, logs)
+  std::uint64_t seed = 5489u;
+  bool headless = true;              // no window, no sound device
+};
+
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  [[nodiscard]] const WorldConfig& config() const { return config_; }
+  [[nodiscard]] Time& time() { return time_; }
+  [[nodiscard]] const Time& time() const { return time_; }
+  [[nodiscard]] RoutineScheduler& routines() { return routines_; }
+  [[nodiscard]] TypeRegistry& registry() { return *registry_; }
+  [[nodiscard]] const TypeRegistry& registry() const { return *registry_; }
+  [[nodiscard]] SceneManager& scenes() { return *scenes_; }
+  [[nodiscard]] Random& random() { return random_; }
+  // content/settings.json; empty settings when there is no content folder.
+  [[nodiscard]] const Settings& settings() const { return *settings_; }
+  void setSettings(std::unique_ptr<Settings> settings);
+
+  // The scene the game is in, and the scene of objects kept across loads.
+  [[nodiscard]] Scene& activeScene() { return *activeScene_; }
+  [[nodiscard]] Scene& keptScene() { return *keptScene_; }
+
+  // ---- objects ----
+  // A new, active object in the active scene (or under parent).
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // A copy of a prefab, built and switched on now, at the prefab's own pose under parent.
+  GameObject& instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+  GameObject& instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                          GameObject* parent = nullptr);
+  // Destroys now-ish (at the next safe point of the frame), or after delay game seconds.
+  // From the call on, the object and its subtree get no callbacks but onDisable/onDestroy.
+  void destroy(GameObject& object, float delaySeconds = 0);
+  void destroy(Component& component, float delaySeconds = 0);
+  // Keeps the object's root across scene loads.
+  void dontDestroyOnLoad(GameObject& object);
+  // The first active object with this exact tag (kept objects first, then the active scene).
+  [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
+  [[nodiscard]] std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // An active object by name or '/'-separated path from a root.
+  [[nodiscard]] GameObject* find(std::string_view path) const;
+  // Every component of type T on active objects of the live scenes, in scene order.
+  template <class T>
+  [[nodiscard]] std::vector<T*> findAll() const;
+
+  // ---- the frame ----
+  // Runs one frame that took realSeconds of real time.
+  void runFrame(double realSeconds);
+  // Runs frames of a fixed real length; for tests and --fast runs.
+  void runFrames(int count, double realSecondsEach);
+  // Runs frames of the given length until this much real time has been simulated.
+  void runFor(double realSeconds, double realSecondsEach);
+
+  // ---- services ----
+  template <class T, class... Args>
+  T& addService(Args&&... args);
+  template <class T>
+  [[nodiscard]] T* service() const;
+
+  // ---- quitting and content errors ----
+  void requestQuit(int exitCode = 0);
+  [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+  [[nodiscard]] int exitCode() const { return exitCode_; }
+  // Bad content found at run time (a scene that fails to load): logged as one line; by
+  // default the game then quits with exit code 2, since it cannot go on without the scene.
+  void reportContentError(const std::string& message);
+  std::function<void(const std::string&)> onContentError;
+
+  // ---- used by the engine's own pieces ----
+  // Calls a script hook, logging (not propagating) what it throws.
+  template <class F>
+  void guarded(const Component& component, const char* hook, F&& call);
+  // Delivers a contact to the enabled behaviours of an object.
+  enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+  void sendContact(GameObject& target, ContactKind kind, const Contact& other);
+  // Brings a component's enabled state in line with its flags and its object.
+  void refresh(Component& component);
+  void activateTree(GameObject& object);
+  void deactivateTree(GameObject& object);
+  // Registers a new component with its object: awake and onEnable now if the object is live.
+  void componentAttached(Component& component);
+  // Swaps in a fully built scene at a safe point: the old scene is torn down, the new goes live.
+  void activateScene(std::unique_ptr<Scene> scene);
+  // Tears down everything destroy() has queued (and delayed destroys that are due).
+  void processDestroys();
+  void flushStarts();
+
+ private:
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double when;  // game time
+  };
+
+  GameObject& instantiateAt(const Prefab& prefab, GameObject* parent, const glm::vec3* position,
+                            const glm::quat* rotation);
+  void forEachLive(void (Component::*hook)(), const char* name);
+  void addLive(Component& c);
+  void removeLive(Component& c);
+  void compactLive();
+  void markDestroying(GameObject& object);
+  void teardown(GameObject& object);
+  void teardownComponent(Component& component);
+  void disableTree(GameObject& object);
+  void destroyTree(GameObject& object);
+  void forgetStart(const Component& c);
+
+  WorldConfig config_;
+  Time time_;
+  double fixedAccumulator_ = 0;  // game seconds not yet simulated by a physics step
+  RoutineScheduler routines_;
+  std::unique_ptr<TypeRegistry> registry_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<Scene> keptScene_;
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<SceneManager> scenes_;
+  Random random_;
+  std::vector<std::unique_ptr<Service>> services_;
+
+  std::vector<Component*> live_;        // enabled components in the order they were enabled
+  bool liveHasHoles_ = false;
+  std::vector<Component*> startQueue_;  // enabled, start not yet run
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> destroyComponentQueue_;
+  std::vector<DelayedDestroy> delayed_;
+
+  bool quitRequested_ = false;
+  int exitCode_ = 0;
+};
+
+template <class T, class... Args>
+T& World::addService(Args&&... args) {
+  auto service = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *service;
+  services_.push_back(std::move(service));
+  return ref;
+}
+
+template <class T>
+T* World::service() const {
+  for (const auto& s : services_) {
+    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findAll() const {
+  std::vector<T*> out;
+  for (const Scene* scene : {keptScene_.get(), activeScene_.get()}) {
+    for (size_t i = 0; i < scene->rootCount(); ++i) {
+      for (T* t : scene->root(i)->getComponentsInChildren<T>(false)) {
+        if (!t->gameObject().isDestroying()) out.push_back(t);
+      }
+    }
+  }
+  return out;
+}
+
+void logHookFailure(const Component& component, const char* hook, const char* what);
+
+template <class F>
+void World::guarded(const Component& component, const char* hook, F&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    logHookFailure(component, hook, e.what());
+  } catch (...) {
+    logHookFailure(component, hook, "unknown exception");
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the game binary the way a player or CI would and checks what it does.
+# Usage: run_checks.sh <check> <path to emberwing>
+set -euo pipefail
+check=$1
+game=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+case "$check" in
+  runs_splash_then_menu)
+    # Three seconds of play load the splash scene, then the menu after one second, and exit 0.
+    "$game" --headless --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"
+    grep -qx 'scene "splash" is live' "$work/err" || { cat "$work/err"; echo "splash never went live"; exit 1; }
+    grep -qx 'scene "menu" is live' "$work/err" || { cat "$work/err"; echo "menu never went live"; exit 1; }
+    ;;
+  refuses_bad_scene)
+    # A scene with an unknown field: one line naming the file, the object and the field; exit non-zero.
+    src=$(dirname "$0")/../../content
+    cp -r "$src" "$work/content"
+    sed -i 's/"delay": 1.0/"delay": 1.0, "dleay": 2/' "$work/content/scenes/splash.scene.json"
+    set +e
+    "$game" --headless --game-seconds 3 --fast --content "$work/content" --data-dir "$work/data" 2>"$work/err"
+    code=$?
+    set -e
+    [ "$code" -ne 0 ] || { echo "exit code was 0"; exit 1; }
+    lines=$(grep -c . "$work/err" || true)
+    [ "$lines" -eq 1 ] || { cat "$work/err"; echo "expected one line, got $lines"; exit 1; }
+    grep -q 'splash.scene.json' "$work/err" && grep -q '"SplashLoading"' "$work/err" && grep -q '"dleay"' "$work/err" ||
+      { cat "$work/err"; echo "the line does not name the file, the object and the field"; exit 1; }
+    ;;
+  *) echo "unknown check $check"; exit 2 ;;
+esac
+echo "1 passed, 0 failed"
