@@ -19,6 +19,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/ui/Widgets.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   (void)headless;
 
   platform::World world(config);
+  // Every component type content may name is registered before the first scene loads.
+  platform::registerWidgets(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
