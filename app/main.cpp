@@ -19,6 +19,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   platform::World world(config);
   // Every component type content may name is registered before the first scene loads.
   platform::registerWidgets(world.registry());
+  platform::registerTerrainComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
