@@ -14,11 +14,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "menu/MenuScripts.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
   // Every component type content may name is registered before the first scene loads.
   platform::registerWidgets(world.registry());
   platform::registerTerrainComponents(world.registry());
+  registerMenuScripts(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -87,6 +90,10 @@ int main(int argc, char** argv) {
     platform::log::error("{}", e.what());
     return 2;
   }
+
+  // The saved progress, open before any script runs. It never fails the start: a damaged save
+  // file or an unusable data folder is logged and the game goes on (see KeyValueStore.h).
+  world.addService<platform::KeyValueStore>(config.dataDir);
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
   if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;
