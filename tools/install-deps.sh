@@ -8,9 +8,13 @@ packages=(
   cmake ninja-build g++ pkg-config
   # engine core
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
+  # platform services: the system's opener for store links
+  xdg-utils
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the ThreadSanitizer build of the threaded tests
+  libtsan2
 )
 
 if [[ "${1:-}" == "--tests" ]]; then packages+=("${test_packages[@]}"); fi
