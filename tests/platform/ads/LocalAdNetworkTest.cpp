@@ -104,6 +104,26 @@ TEST_F(LocalAdNetworkTest, InterstitialEventsArriveInOrderOnTheScriptThread) {
   EXPECT_EQ(presenter->current(), nullptr);
 }
 
+TEST_F(LocalAdNetworkTest, AClosedHandlerMayReplaceTheAdvertItIsRunningFor) {
+  // The ad manager's way: on close, request the next interstitial into the same field.
+  std::shared_ptr<InterstitialAd> current = network->makeInterstitial("unit");
+  int closes = 0;
+  std::function<void()> request = [&] {
+    current = network->makeInterstitial("unit");
+    current->onAdLoaded += [this] { note("loaded"); };
+    current->onAdClosed += [&] {
+      ++closes;
+      request();  // drops the advert whose event is being raised
+    };
+    current->loadAd(AdRequest{});
+  };
+  request();
+  ASSERT_TRUE(waitFor("loaded"));
+  current->show();
+  ASSERT_TRUE(pump.until([&] { return closes == 1 && current->isLoaded(); }));
+  EXPECT_EQ(offThread, 0);
+}
+
 TEST_F(LocalAdNetworkTest, RewardedAdvertWatchedToTheEndPaysOnceBeforeClosing) {
   auto ad = network->makeRewarded("unit");
   subscribe(*ad);
@@ -186,7 +206,8 @@ TEST_F(LocalAdNetworkTest, FailuresAreReported) {
       ASSERT_TRUE(pump.until([&] { return !events.empty(); }));
       if (ad->isLoaded()) ad->show();
     }
-    pump.forSeconds(0.1);
+    ASSERT_TRUE(pump.until([&] { return events.size() >= c.expected.size(); }));
+    pump.forSeconds(0.03);  // and nothing after it
     EXPECT_EQ(events, c.expected);
     EXPECT_EQ(offThread, 0);
     EXPECT_FALSE(network->fullScreenShowing());
