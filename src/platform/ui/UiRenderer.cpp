@@ -194,11 +194,14 @@ void UiRenderer::drawImage(const UiElement& e, const Image& image) {
     return;
   }
   if (image.fillMethod == FillMethod::Radial360) {
-    // A sweep of the image's colour from the origin, clockwise unless told otherwise.
+    // A sweep of the image's colour from the origin, clockwise unless told otherwise, over the
+    // whole rectangle; over the inscribed disc when the corners are rounded into a circle.
     const glm::vec2 c = min + size * 0.5f;
+    const float inscribed = std::min(size.x, size.y) * 0.5f;
+    const bool round = image.cornerRadius * e.scale >= inscribed;
     dl.PushClipRect(im(min), im(min + size), true);
     const float sweep = 360.0f * amount * (image.fillClockwise ? 1.0f : -1.0f);
-    sector(dl, im(c), glm::length(size) * 0.5f, radialStart(image.fillOrigin), sweep, packed(tint));
+    sector(dl, im(c), round ? inscribed : glm::length(size) * 0.5f, radialStart(image.fillOrigin), sweep, packed(tint));
     dl.PopClipRect();
     return;
   }

@@ -59,7 +59,8 @@ class Image : public Component {
   int fillOrigin = 0;               // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top;
                                     // Radial360: 0 bottom, 1 right, 2 top, 3 left
   bool fillClockwise = true;
-  float cornerRadius = 0;           // rounded corners of a plain colour, reference pixels
+  float cornerRadius = 0;           // rounded corners of a plain colour, reference pixels; half
+                                    // the size or more makes a disc (radial fills sweep the disc)
   bool raycastTarget = true;        // stops presses from reaching what lies beneath
 
   void setSprite(std::string name) { sprite = std::move(name); }
