@@ -20,7 +20,9 @@
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/terrain/Terrain.h"
-#include "platform/ui/Widgets.h"
+#include "platform/input/InputService.h"
+#include "platform/ui/UiComponents.h"
+#include "platform/ui/UiService.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
 
   platform::World world(config);
   // Every component type content may name is registered before the first scene loads.
-  platform::registerWidgets(world.registry());
+  platform::registerUiComponents(world.registry());
   platform::registerTerrainComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
@@ -87,6 +89,12 @@ int main(int argc, char** argv) {
     platform::log::error("{}", e.what());
     return 2;
   }
+
+  // Input first: the UI routes the pointers the input service gathered this frame. The window
+  // (when there is one) feeds both its SDL events and draws the UI after the 3D scene.
+  auto& input = world.addService<platform::InputService>();
+  if (!config.headless) input.openControllers();
+  world.addService<platform::UiService>();
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
   if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;

@@ -8,6 +8,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   # engine core
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
+  # input and UI: SDL2 (events, controllers, GL context), Dear ImGui with its backends, stb,
+  # the UI font, and GL/EGL/GLES for drawing (libgl1 is loaded by ImGui's GL backend)
+  libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core libgl-dev libegl-dev libgles-dev libgl1
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
