@@ -48,7 +48,7 @@ Display::Display(const DisplayOptions& options) : options_(options), fullscreen_
   const bool ok = tryContext(options_, true, window_, context);
   gles_ = true;
 #else
-  bool ok = tryContext(options_, false, window_, context);
+  bool ok = !options_.gles && tryContext(options_, false, window_, context);
   if (!ok) {
     ok = tryContext(options_, true, window_, context);
     gles_ = ok;

@@ -42,6 +42,7 @@ struct DisplayOptions {
   bool fullscreen = false;     // start fullscreen (desktop resolution)
   bool vsync = true;           // present in step with the screen's refresh
   bool keepLastFrame = false;  // read every frame back before presenting (for saveLastFrame)
+  bool gles = false;           // ask for OpenGL ES 3.0 (what phones have) instead of desktop GL 3.3
   std::string title = "Emberwing";
 };
 

@@ -24,9 +24,9 @@ glm::vec3 lerp3(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b
 glm::vec4 TerrainMesh::color(float above, float slope, float v) {
   const glm::vec3 sandWet(0.62f, 0.56f, 0.42f);
   const glm::vec3 sand(0.86f, 0.79f, 0.58f);
-  const glm::vec3 grassLow(0.42f, 0.66f, 0.28f);
-  const glm::vec3 grassHigh(0.33f, 0.55f, 0.25f);
-  const glm::vec3 rock(0.52f, 0.49f, 0.46f);
+  const glm::vec3 grassLow(0.44f, 0.64f, 0.27f);
+  const glm::vec3 grassHigh(0.30f, 0.50f, 0.24f);
+  const glm::vec3 rock(0.58f, 0.51f, 0.44f);
   const glm::vec3 snow(0.94f, 0.96f, 0.99f);
   glm::vec3 c;
   if (above < 0.0f) {
@@ -37,8 +37,8 @@ glm::vec4 TerrainMesh::color(float above, float slope, float v) {
     c = lerp3(grassLow, grassHigh, (above - 1.0f) / 22.0f);
     c = lerp3(c, c * glm::vec3(1.08f, 1.05f, 0.8f), v);  // patches of drier grass
   }
-  const float rockiness = std::clamp((slope - 0.55f) / 0.3f, 0.0f, 1.0f);
-  c = lerp3(c, rock * (0.9f + 0.2f * v), rockiness);
+  const float rockiness = std::clamp((slope - 0.7f) / 0.3f, 0.0f, 1.0f);
+  c = lerp3(c, rock * (0.82f + 0.3f * v), rockiness);
   if (above > 30.0f + 4.0f * v && slope < 1.1f) c = snow;
   return {c * (0.94f + 0.12f * v), 1.0f};
 }
