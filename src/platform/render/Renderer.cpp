@@ -33,9 +33,9 @@ namespace platform {
 namespace {
 
 constexpr int kMinimapPixels = 256;        // side of the minimap's terrain picture
-constexpr float kGrassDistance = 55;       // metres; grass beyond is not drawn
-constexpr float kLodNear = 70;             // metres to a tile's edge below which it is drawn finest
-constexpr float kLodFar = 150;             // ... and beyond which coarsest
+constexpr float kGrassDistance = 45;       // metres; grass beyond is not drawn
+constexpr float kLodNear = 45;             // metres to a tile's edge below which it is drawn finest
+constexpr float kLodFar = 110;            // ... and beyond which coarsest
 constexpr int kVegetationKinds = 4;
 
 // A mesh uploaded once: interleaved position, normal, colour.
@@ -238,7 +238,7 @@ struct Renderer::Impl {
       // A grid, so the waves have vertices to move; reaching past the edges to the horizon.
       MeshData w;
       const float extent = map->size() * 1.5f;
-      constexpr int n = 48;
+      constexpr int n = 24;
       const float y = map->waterLevel();
       for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
@@ -472,6 +472,8 @@ void Renderer::Impl::render(World& world) {
     if (isGrass && glm::distance(eye, b.center) - b.radius > kGrassDistance) continue;
     if (!frustum.sees(b.center, b.radius)) continue;
     lit.set("uSway", b.kind == static_cast<int>(Vegetation::Kind::Rock) ? 0.0f : (isGrass ? 0.08f : 0.03f));
+    // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
+    if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
     glBindVertexArray(b.vao);
     const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)];
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);

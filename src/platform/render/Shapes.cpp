@@ -65,7 +65,7 @@ MeshData pine() {
 MeshData broadleaf() {
   MeshData m;
   m.append(prism(5, 0.3f, 0.2f, 2.0f, rgb(120, 80, 50)));
-  m.append(ball(1.7f, 1, rgb(96, 158, 64)), at({0, 3.0f, 0}, 0, {1, 0.85f, 1}));
+  m.append(ball(1.7f, 0, rgb(96, 158, 64)), at({0, 3.0f, 0}, 0, {1, 0.85f, 1}));
   m.append(ball(1.1f, 0, rgb(120, 176, 72)), at({0.9f, 3.6f, 0.4f}));
   m.append(ball(1.0f, 0, rgb(84, 140, 58)), at({-0.8f, 2.6f, -0.5f}));
   return m;
@@ -79,8 +79,7 @@ MeshData grass() {
     const glm::vec3 side(-d.z * 0.08f, 0, d.x * 0.08f);
     const glm::vec3 tip = d * 0.35f + glm::vec3(0, 0.55f + 0.15f * hash01(i), 0);
     const glm::vec4 c = i % 2 ? rgb(110, 170, 70) : rgb(90, 150, 60);
-    m.addTriangle(-side, side, tip, c);
-    m.addTriangle(side, -side, tip, c);  // both faces, so a blade is seen from either side
+    m.addTriangle(-side, side, tip, c);  // drawn from both sides
   }
   // Lit like the ground it grows from, from whichever side it is seen.
   for (glm::vec3& n : m.normals) n = glm::vec3(0, 1, 0);
@@ -96,7 +95,7 @@ MeshData cave() {
   m.append(rock(4.0f, 13, rgb(136, 128, 118)), at({4.5f, 0, -0.5f}));
   // The dark mouth.
   const glm::vec4 dark = rgb(24, 20, 18);
-  m.addQuad({-2.2f, 0.05f, -3.6f}, {2.2f, 0.05f, -3.6f}, {1.6f, 3.2f, -3.2f}, {-1.6f, 3.2f, -3.2f}, dark);
+  m.addQuad({2.2f, 0.05f, -3.6f}, {-2.2f, 0.05f, -3.6f}, {-1.6f, 3.2f, -3.2f}, {1.6f, 3.2f, -3.2f}, dark);
   return m;
 }
 
