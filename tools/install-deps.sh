@@ -8,9 +8,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   # engine core
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
-  # input and UI: SDL2 (events, controllers, GL context), Dear ImGui with its backends, stb,
-  # the UI font, and GL/EGL/GLES for drawing (libgl1 is loaded by ImGui's GL backend)
-  libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core libgl-dev libegl-dev libgles-dev libgl1
+  # window and rendering (libgl1 and libegl1 at run time, also on the offscreen path)
+  libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1
+  # input and UI: Dear ImGui (its backends are compiled from the package's source) and the UI font
+  libimgui-dev fonts-dejavu-core
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
