@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Widgets.h"
@@ -251,4 +252,26 @@ TEST(UiContent, WidgetFieldsAndValueBindingsAreReadFromTheScene) {
   EXPECT_EQ(t.component<Button>("Canvas/PlayButton").shortcut, "J");
   ASSERT_EQ(t.component<Slider>("Canvas/Volume").onValueChanged.boundCalls().size(), 1u);
   EXPECT_TRUE(t.component<Slider>("Canvas/Volume").onValueChanged.boundCalls()[0].takesValue);
+}
+
+TEST(CanvasLayout, AnObjectsRollTurnsItAndItsChildrenAboutItsPivot) {
+  World world;
+  registerUiComponents(world.registry());
+  auto& ui = world.addService<UiService>();
+  ui.setWindowSize({1920, 1080});
+  GameObject& canvas = world.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& wheel = world.createObject("Wheel", &canvas);
+  wheel.addComponent<RectTransform>().sizeDelta = {400, 400};  // centred: pivot at (960, 540)
+  wheel.transform().localRotation = eulerDegrees({0, 0, 90});  // a quarter turn, clockwise
+  GameObject& slot = world.createObject("Slot", &wheel);
+  auto& rt = slot.addComponent<RectTransform>();
+  rt.anchoredPosition = {0, -150};  // above the wheel's centre
+  rt.sizeDelta = {40, 40};
+  ui.layout(world);
+  const UiElement* e = ui.find(slot);
+  ASSERT_NE(e, nullptr);
+  const glm::vec3 turned = e->turn * glm::vec3(e->screen.center(), 1);
+  EXPECT_NEAR(turned.x, 960 + 150, 1e-3) << "the slot above the centre goes to its right";
+  EXPECT_NEAR(turned.y, 540, 1e-3);
 }
