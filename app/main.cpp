@@ -147,8 +147,12 @@ int main(int argc, char** argv) {
       input.handleEvent(e);
       uiRenderer->handleEvent(e);
     });
-    display->addOverlay([&world, &ui, display] {
-      ui.setWindowSize(glm::vec2(display->drawableSize()));
+    display->addOverlay([&world, &ui, &input, display] {
+      const glm::vec2 pixels(display->drawableSize());
+      int w = 0, h = 0;
+      SDL_GetWindowSize(display->window(), &w, &h);
+      if (w > 0 && h > 0) input.setMouseScale(pixels / glm::vec2(w, h));
+      ui.setWindowSize(pixels);
       ui.drawOverlay(world);
     });
   }

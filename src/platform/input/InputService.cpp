@@ -135,9 +135,9 @@ InputService::Pointer& InputService::pointer(std::int64_t id) {
   return pointers_.back();
 }
 
-// Finger positions arrive as 0..1 of the window; the mouse's in pixels.
+// Finger positions arrive as 0..1 of the window; the mouse's in window points.
 void InputService::pointerDown(std::int64_t id, glm::vec2 position) {
-  if (id != kMousePointer) position *= windowSize_;
+  position *= id != kMousePointer ? windowSize_ : mouseScale_;
   Pointer& p = pointer(id);
   p.position = position;
   p.down = true;
@@ -145,7 +145,7 @@ void InputService::pointerDown(std::int64_t id, glm::vec2 position) {
 }
 
 void InputService::pointerMove(std::int64_t id, glm::vec2 position) {
-  if (id != kMousePointer) position *= windowSize_;
+  position *= id != kMousePointer ? windowSize_ : mouseScale_;
   auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id && p.down; });
   if (it == pointers_.end()) return;  // the mouse moving with no button held is no pointer
   it->delta += position - it->position;
@@ -153,7 +153,7 @@ void InputService::pointerMove(std::int64_t id, glm::vec2 position) {
 }
 
 void InputService::pointerUp(std::int64_t id, glm::vec2 position) {
-  if (id != kMousePointer) position *= windowSize_;
+  position *= id != kMousePointer ? windowSize_ : mouseScale_;
   auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id && p.down; });
   if (it == pointers_.end()) return;
   it->delta += position - it->position;

@@ -70,6 +70,9 @@ class InputService : public Service {
   // Window size in pixels: turns finger positions (0..1) into pixels.
   void setWindowSize(glm::vec2 pixels) { windowSize_ = pixels; }
   [[nodiscard]] glm::vec2 windowSize() const { return windowSize_; }
+  // Drawable pixels per window point: SDL reports the mouse in points, which differ from
+  // pixels on high-density screens.
+  void setMouseScale(glm::vec2 pixelsPerPoint) { mouseScale_ = pixelsPerPoint; }
 
   // ---- sources written by the on-screen controls ----
   // The joystick's deflection, each in [-1, 1]; zero when released.
@@ -104,6 +107,7 @@ class InputService : public Service {
   std::map<int, float> padAxes_;              // latest value of each controller axis, -1..1
   std::vector<Pointer> pointers_;
   glm::vec2 windowSize_{1920, 1080};
+  glm::vec2 mouseScale_{1, 1};
   glm::vec2 joystick_{0};
   glm::vec2 swipe_{0};                        // this frame's swipe, axis units
   float wheel_ = 0;                           // this frame's wheel, axis units

@@ -144,6 +144,11 @@ void UiRenderer::draw(World& world, UiService& ui) {
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
   ImGui::PushFont(font_);
   for (const UiElement& e : ui.elements()) drawElement(ui, e);
+  if (ui.focusedField() == nullptr && activeField_ != nullptr) {
+    activeField_ = nullptr;
+    fieldWasActive_ = false;
+    if (window_ != nullptr) SDL_StopTextInput();
+  }
   ImGui::PopFont();
   ImGui::End();
   ImGui::PopStyleVar(2);
@@ -329,7 +334,11 @@ void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field)
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
     ImGui::SetCursorScreenPos(ImVec2(min.x + pad, min.y + (size.y - ImGui::GetFontSize()) * 0.5f));
     ImGui::PushItemWidth(size.x - 2 * pad);
-    if (activeField_ != &field) fieldWasActive_ = false;
+    if (activeField_ != &field) {
+      fieldWasActive_ = false;
+      // Phones show their on-screen keyboard while text input is on.
+      if (window_ != nullptr) SDL_StartTextInput();
+    }
     activeField_ = &field;
     if (!fieldWasActive_) ImGui::SetKeyboardFocusHere();
     const bool entered = ImGui::InputText("##text", &buffer,

@@ -148,6 +148,11 @@ Component* UiService::handlerAt(glm::vec2 pixel) const {
 InputField* UiService::focusedField() const { return dynamic_cast<InputField*>(focused_.get()); }
 
 void UiService::route(World& world) {
+  // A field switched off, or refusing input, while being edited ends its edit.
+  if (InputField* field = focusedField(); field != nullptr && (find(field->gameObject()) == nullptr ||
+                                                               !field->enabled() || !field->interactable)) {
+    focus(nullptr);
+  }
   auto* input = world.service<InputService>();
   if (input == nullptr) return;
   for (const InputService::Pointer& p : input->pointers()) {

@@ -130,6 +130,13 @@ TEST(UiTextInput, APressFocusesTheFieldAndAPressElsewhereEndsTheEdit) {
   t.frame();
   EXPECT_FALSE(field->focused);
   EXPECT_EQ(Calls::journal, std::vector<std::string>{"edited"});
+  // Focused again, then its panel switched off: the edit ends with it.
+  t.input->scripted().tap(t.centre("Canvas/Name"));
+  t.frame();
+  t.object("Canvas/Name").setActive(false);
+  t.frame();
+  EXPECT_EQ(t.ui->focusedField(), nullptr);
+  EXPECT_EQ(Calls::journal, (std::vector<std::string>{"edited", "edited"}));
 }
 
 TEST(TouchControls, ADragOnTheJoystickGivesHorizontalAndVertical) {
