@@ -19,6 +19,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavigationComponents.h"
+#include "platform/navigation/NavigationService.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
   // Every component type content may name is registered before the first scene loads.
   platform::registerWidgets(world.registry());
   platform::registerTerrainComponents(world.registry());
+  platform::registerNavigationComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -87,6 +90,10 @@ int main(int argc, char** argv) {
     platform::log::error("{}", e.what());
     return 2;
   }
+
+  // Navigation bakes (or reads back) each scene's mesh as it goes live, and moves the crowd
+  // in every physics step.
+  world.addService<platform::NavigationService>();
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
   if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;

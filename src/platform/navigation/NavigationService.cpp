@@ -1,0 +1,443 @@
+#include "platform/navigation/NavigationService.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshCache.h"
+#include "platform/navigation/NavMeshInput.h"
+#include "platform/terrain/Terrain.h"
+
+namespace platform {
+
+namespace {
+
+// Bumped whenever the builder changes what it makes, so old cache files stop matching.
+constexpr std::uint64_t kBuilderVersion = 1;
+constexpr int kMaxQueryNodes = 4096;          // search nodes of the mesh query
+constexpr float kArriveTolerance = 0.1f;      // metres: arrived, even with stoppingDistance 0
+constexpr float kStallFraction = 0.1f;        // of its speed: an agent this slow has stopped
+constexpr float kTeleportTolerance = 0.05f;   // metres: someone else moved the object
+constexpr float kFacingSpeed = 0.05f;         // metres per second below which facing stays
+// Search boxes (half sizes, metres) for the mesh point nearest to a destination: close first,
+// then wider, so a destination off the mesh still finds the nearest reachable ground.
+constexpr std::array<std::array<float, 3>, 3> kSearchBoxes{{{2, 4, 2}, {16, 64, 16}, {64, 256, 64}}};
+
+bool found(dtStatus status, dtPolyRef ref) { return dtStatusSucceed(status) && ref != 0; }
+
+}  // namespace
+
+struct NavigationService::Impl {
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+  std::shared_ptr<const Heightmap> ground;  // where feet go; null: on the mesh surface
+
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+  }
+
+  bool nearest(const glm::vec3& p, const float* halfExtents, dtPolyRef& ref, glm::vec3& onMesh) const {
+    ref = 0;
+    float closest[3];
+    const dtStatus status = query->findNearestPoly(&p.x, halfExtents, &filter, &ref, closest);
+    if (!found(status, ref)) return false;
+    onMesh = glm::vec3(closest[0], closest[1], closest[2]);
+    return true;
+  }
+};
+
+NavigationService::NavigationService() : impl_(std::make_unique<Impl>()) {}
+NavigationService::NavigationService(NavMeshSettings settings)
+    : fixedSettings_(settings), settings_(settings), impl_(std::make_unique<Impl>()) {}
+NavigationService::~NavigationService() {
+  for (NavMeshAgent* agent : agents_) {
+    agent->crowdIndex_ = -1;
+    agent->service_ = nullptr;
+  }
+}
+
+void NavigationService::sceneUnloading(World&, Scene&) { clear(); }
+void NavigationService::sceneActivated(World& world, Scene&) { bake(world); }
+
+bool NavigationService::hasMesh() const { return impl_->crowd != nullptr; }
+
+std::filesystem::path NavigationService::cacheFile(const World& world, const std::string& sceneName) {
+  if (world.config().dataDir.empty()) return {};
+  // The scene's name comes from content: keep only plain characters, so it stays one file name.
+  std::string safe;
+  for (char c : sceneName) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  if (safe.empty()) safe = "scene";
+  return world.config().dataDir / "navcache" / (safe + ".navmesh");
+}
+
+void NavigationService::clear() {
+  for (NavMeshAgent* agent : agents_) agent->crowdIndex_ = -1;
+  impl_ = std::make_unique<Impl>();
+}
+
+void NavigationService::bake(World& world) {
+  const auto begin = std::chrono::steady_clock::now();
+  world_ = &world;
+  settings_ = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());
+  clear();
+  report_ = {};
+  const NavMeshInput input = NavMeshInput::fromWorld(world);
+  if (input.empty()) return;
+  report_.key = settings_.hash(input.hash(hashBytes(kHashSeed, &kBuilderVersion, sizeof kBuilderVersion)));
+
+  const std::filesystem::path file = cacheFile(world, world.activeScene().name());
+  NavMeshData data;
+  bool installed = false;
+  if (!file.empty()) {
+    if (auto cached = NavMeshCache::read(file, report_.key)) {
+      data = std::move(*cached);
+      installed = install(data);
+      if (!installed) log::warn("{}: navigation mesh cache ignored (refused by Detour); building the mesh again", file.string());
+      report_.fromCache = installed;
+    }
+  }
+  if (!installed) {
+    data = NavMeshBuilder::build(input, settings_);
+    if (!file.empty() && !data.empty()) NavMeshCache::write(file, report_.key, data);
+    installed = install(data);
+  }
+  if (!installed) {
+    log::warn("scene \"{}\": no navigation mesh (nothing walkable)", world.activeScene().name());
+    clear();
+    return;
+  }
+  if (const Terrain* terrain = Terrain::find(world)) impl_->ground = terrain->heightmap;
+  report_.meshHash = data.hash();
+  report_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  log::info("navigation mesh for \"{}\": {} tiles, {} polygons, {} in {:.0f} ms", world.activeScene().name(), report_.tiles,
+            report_.polygons, report_.fromCache ? "read from the cache" : "built", report_.milliseconds);
+  for (NavMeshAgent* agent : agents_) join(*agent);
+}
+
+void NavigationService::load(World& world, NavMeshData mesh) {
+  world_ = &world;
+  if (!fixedSettings_) settings_ = NavMeshSettings::fromSettings(world.settings());
+  clear();
+  report_ = {};
+  if (!install(mesh)) {
+    clear();
+    return;
+  }
+  if (const Terrain* terrain = Terrain::find(world)) impl_->ground = terrain->heightmap;
+  report_.meshHash = mesh.hash();
+  for (NavMeshAgent* agent : agents_) join(*agent);
+}
+
+bool NavigationService::install(const NavMeshData& data) {
+  clear();
+  if (data.empty()) return false;
+  Impl& m = *impl_;
+  m.mesh = dtAllocNavMesh();
+  dtNavMeshParams params{};
+  dtVcopy(params.orig, &data.origin.x);
+  params.tileWidth = data.tileWidth;
+  params.tileHeight = data.tileWidth;
+  params.maxTiles = data.maxTiles;
+  params.maxPolys = data.maxPolysPerTile;
+  if (m.mesh == nullptr || dtStatusFailed(m.mesh->init(&params))) return false;
+  int polygons = 0;
+  for (const NavMeshData::Tile& tile : data.tiles) {
+    const int size = static_cast<int>(tile.data.size());
+    auto* bytes = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
+    if (bytes == nullptr) return false;
+    std::memcpy(bytes, tile.data.data(), tile.data.size());
+    dtTileRef ref = 0;
+    if (dtStatusFailed(m.mesh->addTile(bytes, size, DT_TILE_FREE_DATA, 0, &ref))) {
+      dtFree(bytes);
+      return false;
+    }
+    const dtMeshTile* added = m.mesh->getTileByRef(ref);
+    if (added == nullptr || added->header == nullptr || added->header->x != tile.x || added->header->y != tile.z) return false;
+    polygons += added->header->polyCount;
+  }
+  m.query = dtAllocNavMeshQuery();
+  if (m.query == nullptr || dtStatusFailed(m.query->init(m.mesh, kMaxQueryNodes))) return false;
+  m.crowd = dtAllocCrowd();
+  if (m.crowd == nullptr || !m.crowd->init(settings_.maxAgents, settings_.maxAgentRadius, m.mesh)) {
+    dtFreeCrowd(m.crowd);
+    m.crowd = nullptr;
+    return false;
+  }
+  // Steering qualities 0 (low) to 3 (high): more samples, better dodging, more time.
+  constexpr std::array<std::array<unsigned char, 3>, 4> kAvoidance{{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
+  for (int i = 0; i < 4; ++i) {
+    dtObstacleAvoidanceParams p = *m.crowd->getObstacleAvoidanceParams(i);
+    p.velBias = 0.5f;
+    p.adaptiveDivs = kAvoidance[static_cast<size_t>(i)][0];
+    p.adaptiveRings = kAvoidance[static_cast<size_t>(i)][1];
+    p.adaptiveDepth = kAvoidance[static_cast<size_t>(i)][2];
+    m.crowd->setObstacleAvoidanceParams(i, &p);
+  }
+  report_.tiles = static_cast<int>(data.tiles.size());
+  report_.polygons = polygons;
+  return true;
+}
+
+std::optional<glm::vec3> NavigationService::nearestPoint(const glm::vec3& position, const glm::vec3& half) const {
+  if (impl_->query == nullptr) return std::nullopt;
+  dtPolyRef ref = 0;
+  glm::vec3 onMesh;
+  if (!impl_->nearest(position, &half.x, ref, onMesh)) return std::nullopt;
+  return onMesh;
+}
+
+std::vector<glm::vec3> NavigationService::findPath(const glm::vec3& start, const glm::vec3& end) const {
+  std::vector<glm::vec3> out;
+  if (impl_->query == nullptr) return out;
+  const Impl& m = *impl_;
+  dtPolyRef startRef = 0;
+  dtPolyRef endRef = 0;
+  glm::vec3 a;
+  glm::vec3 b;
+  if (!m.nearest(start, kSearchBoxes[0].data(), startRef, a)) return out;
+  bool endFound = false;
+  for (const auto& box : kSearchBoxes) {
+    if ((endFound = m.nearest(end, box.data(), endRef, b))) break;
+  }
+  if (!endFound) return out;
+  constexpr int kMaxPolys = 512;
+  std::array<dtPolyRef, kMaxPolys> polys{};
+  int npolys = 0;
+  if (dtStatusFailed(m.query->findPath(startRef, endRef, &a.x, &b.x, &m.filter, polys.data(), &npolys, kMaxPolys)) ||
+      npolys == 0) {
+    return out;
+  }
+  // A partial path ends short of b: aim at the closest point of its last polygon.
+  glm::vec3 last = b;
+  if (polys[static_cast<size_t>(npolys - 1)] != endRef) {
+    m.query->closestPointOnPoly(polys[static_cast<size_t>(npolys - 1)], &b.x, &last.x, nullptr);
+  }
+  std::array<float, kMaxPolys * 3> corners{};
+  int ncorners = 0;
+  m.query->findStraightPath(&a.x, &last.x, polys.data(), npolys, corners.data(), nullptr, nullptr, &ncorners, kMaxPolys);
+  for (int i = 0; i < ncorners; ++i) out.emplace_back(corners[static_cast<size_t>(i) * 3], corners[static_cast<size_t>(i) * 3 + 1],
+                                                       corners[static_cast<size_t>(i) * 3 + 2]);
+  return out;
+}
+
+// ---------------------------------------------------------------- agents
+
+void NavigationService::attach(NavMeshAgent& agent) {
+  agent.service_ = this;
+  agents_.push_back(&agent);
+  join(agent);
+}
+
+void NavigationService::detach(NavMeshAgent& agent) {
+  leave(agent);
+  std::erase(agents_, &agent);
+  agent.service_ = nullptr;
+}
+
+void NavigationService::join(NavMeshAgent& agent) {
+  agent.crowdIndex_ = -1;
+  if (impl_->crowd == nullptr) return;
+  const glm::vec3 position = agent.transform().position();
+  const float box[3] = {std::max(agent.radius_, 1.0f), std::max(agent.height_, 2.0f), std::max(agent.radius_, 1.0f)};
+  dtPolyRef ref = 0;
+  glm::vec3 onMesh;
+  if (!impl_->nearest(position, box, ref, onMesh)) {
+    log::warn("object \"{}\": its navigation agent is not near the navigation mesh and stays where it is",
+              agent.gameObject().name());
+    return;
+  }
+  dtCrowdAgentParams params{};
+  const int index = impl_->crowd->addAgent(&onMesh.x, &params);
+  if (index < 0) {
+    log::warn("object \"{}\": the navigation crowd is full ({} agents); it stays where it is", agent.gameObject().name(),
+              settings_.maxAgents);
+    return;
+  }
+  agent.crowdIndex_ = index;
+  agent.placed_ = position;
+  pushParams(agent);
+  if (agent.stopped_ || agent.arrived_ || !agent.hasDestination_) {
+    hold(agent);
+  } else {
+    requestMove(agent);
+  }
+}
+
+void NavigationService::leave(NavMeshAgent& agent) {
+  if (impl_->crowd != nullptr && agent.crowdIndex_ >= 0) impl_->crowd->removeAgent(agent.crowdIndex_);
+  agent.crowdIndex_ = -1;
+}
+
+void NavigationService::pushParams(NavMeshAgent& agent) {
+  if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return;
+  dtCrowdAgentParams p{};
+  p.radius = agent.radius_;
+  p.height = agent.height_;
+  p.maxAcceleration = agent.acceleration_;
+  p.maxSpeed = agent.speed_;
+  p.collisionQueryRange = agent.radius_ * 12.0f;
+  p.pathOptimizationRange = agent.radius_ * 30.0f;
+  // A standing agent does not steer or step aside: it holds its place and others go round it.
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (!agent.stopped_ && !agent.arrived_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
+  p.separationWeight = 2.0f;
+  impl_->crowd->updateAgentParameters(agent.crowdIndex_, &p);
+}
+
+bool NavigationService::resolve(const glm::vec3& point, glm::vec3& onMesh) const {
+  if (impl_->query == nullptr) return false;
+  dtPolyRef ref = 0;
+  for (const auto& box : kSearchBoxes) {
+    if (impl_->nearest(point, box.data(), ref, onMesh)) return true;
+  }
+  return false;
+}
+
+bool NavigationService::requestMove(NavMeshAgent& agent) {
+  if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return true;  // follows once it joins
+  dtPolyRef ref = 0;
+  glm::vec3 onMesh;
+  bool ok = false;
+  for (const auto& box : kSearchBoxes) {
+    if ((ok = impl_->nearest(agent.destination_, box.data(), ref, onMesh))) break;
+  }
+  if (!ok) {
+    agent.hasDestination_ = false;
+    hold(agent);
+    return false;
+  }
+  agent.target_ = onMesh;
+  agent.arrived_ = false;
+  pushParams(agent);
+  impl_->crowd->requestMoveTarget(agent.crowdIndex_, ref, &onMesh.x);
+  return true;
+}
+
+void NavigationService::hold(NavMeshAgent& agent) {
+  if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return;
+  const float zero[3] = {0, 0, 0};
+  impl_->crowd->requestMoveVelocity(agent.crowdIndex_, zero);
+  dtCrowdAgent* a = impl_->crowd->getEditableAgent(agent.crowdIndex_);
+  dtVset(a->vel, 0, 0, 0);
+  dtVset(a->nvel, 0, 0, 0);
+  dtVset(a->dvel, 0, 0, 0);
+  pushParams(agent);
+}
+
+glm::vec3 NavigationService::velocityOf(const NavMeshAgent& agent) const {
+  if (impl_->crowd == nullptr || agent.crowdIndex_ < 0 || agent.stopped_ || agent.arrived_) return glm::vec3(0.0f);
+  const dtCrowdAgent* a = impl_->crowd->getAgent(agent.crowdIndex_);
+  return {a->vel[0], a->vel[1], a->vel[2]};
+}
+
+float NavigationService::remainingOf(const NavMeshAgent& agent) const {
+  const glm::vec3 here = agent.transform().position();
+  auto flat = [](const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); };
+  if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return flat(here, agent.destination_);
+  const dtCrowdAgent* a = impl_->crowd->getAgent(agent.crowdIndex_);
+  if (agent.stopped_ || agent.arrived_ || a->targetState != DT_CROWDAGENT_TARGET_VALID || a->ncorners == 0) {
+    return flat(glm::vec3(a->npos[0], a->npos[1], a->npos[2]), agent.target_);
+  }
+  float distance = 0;
+  glm::vec3 from(a->npos[0], a->npos[1], a->npos[2]);
+  for (int i = 0; i < a->ncorners; ++i) {
+    const glm::vec3 corner(a->cornerVerts[i * 3], a->cornerVerts[i * 3 + 1], a->cornerVerts[i * 3 + 2]);
+    distance += flat(from, corner);
+    from = corner;
+  }
+  if ((a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END) == 0) distance += flat(from, agent.target_);
+  return distance;
+}
+
+bool NavigationService::pendingOf(const NavMeshAgent& agent) const {
+  if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return false;
+  const unsigned char state = impl_->crowd->getAgent(agent.crowdIndex_)->targetState;
+  return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+void NavigationService::place(NavMeshAgent& agent, const glm::vec3& position, float dt) {
+  Transform& t = agent.transform();
+  glm::vec3 p = position;
+  if (impl_->ground && impl_->ground->contains(p.x, p.z)) p.y = impl_->ground->height(p.x, p.z);
+  t.setPosition(p);
+  agent.placed_ = p;
+
+  const glm::vec3 v = velocityOf(agent);
+  if (glm::length(glm::vec2(v.x, v.z)) < kFacingSpeed) return;
+  // Yaw only: forward (−Z) turned by yaw about +Y points along (−sin yaw, 0, −cos yaw).
+  const glm::quat facing = glm::angleAxis(std::atan2(-v.x, -v.z), glm::vec3(0, 1, 0));
+  const glm::quat current = t.rotation();
+  const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(current, facing)))));
+  const float maxTurn = agent.angularSpeed_ * dt;
+  if (agent.angularSpeed_ <= 0 || angle <= maxTurn) {
+    t.setRotation(facing);
+  } else {
+    t.setRotation(glm::slerp(current, facing, maxTurn / angle));
+  }
+}
+
+void NavigationService::fixedStep(World&, float dt) {
+  if (impl_->crowd == nullptr || agents_.empty()) return;
+  dtCrowd& crowd = *impl_->crowd;
+  // An object moved by someone else (a spawn point, a script) takes its agent along.
+  for (NavMeshAgent* agent : agents_) {
+    if (agent->crowdIndex_ < 0) continue;
+    const glm::vec3 here = agent->transform().position();
+    if (glm::length(glm::vec2(here.x - agent->placed_.x, here.z - agent->placed_.z)) > kTeleportTolerance) {
+      leave(*agent);
+      join(*agent);
+    }
+  }
+
+  crowd.update(dt, nullptr);
+
+  for (NavMeshAgent* agent : agents_) {
+    if (agent->crowdIndex_ < 0) continue;
+    const dtCrowdAgent* a = crowd.getAgent(agent->crowdIndex_);
+    if (agent->hasDestination_ && !agent->arrived_ && !agent->stopped_) {
+      if (a->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        agent->arrived_ = true;  // no way there: it gives up where it stands
+        hold(*agent);
+      } else if (a->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        // Arrived within the stopping distance; or come to a standstill within its own radius
+        // of a destination at the mesh's edge, which steering round the edge never lets it touch.
+        const float remaining = remainingOf(*agent);
+        const bool close = remaining <= std::max(agent->stoppingDistance_, kArriveTolerance);
+        const bool stalled = remaining <= agent->radius_ + kArriveTolerance &&
+                             dtVlen(a->vel) < kStallFraction * std::max(agent->speed_, kFacingSpeed);
+        if (close || stalled) {
+          agent->arrived_ = true;
+          hold(*agent);
+        }
+      }
+    }
+    place(*agent, glm::vec3(a->npos[0], a->npos[1], a->npos[2]), dt);
+  }
+}
+
+}  // namespace platform
