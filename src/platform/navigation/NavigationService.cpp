@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -59,6 +60,10 @@ struct NavigationService::Impl {
     dtFreeNavMesh(mesh);
   }
 
+  // Island of every polygon, [tile index][polygon index]: polygons joined by links share one,
+  // so two points on one island are reachable from each other.
+  std::vector<std::vector<int>> islands;
+
   bool nearest(const glm::vec3& p, const float* halfExtents, dtPolyRef& ref, glm::vec3& onMesh) const {
     ref = 0;
     float closest[3];
@@ -66,6 +71,79 @@ struct NavigationService::Impl {
     if (!found(status, ref)) return false;
     onMesh = glm::vec3(closest[0], closest[1], closest[2]);
     return true;
+  }
+
+  [[nodiscard]] int islandOf(dtPolyRef ref) const {
+    unsigned salt = 0;
+    unsigned tile = 0;
+    unsigned poly = 0;
+    mesh->decodePolyId(ref, salt, tile, poly);
+    if (tile >= islands.size() || poly >= islands[tile].size()) return -1;
+    return islands[tile][poly];
+  }
+
+  void findIslands() {
+    const dtNavMesh& m = *mesh;
+    islands.assign(static_cast<size_t>(m.getMaxTiles()), {});
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+      const dtMeshTile* tile = m.getTile(i);
+      if (tile != nullptr && tile->header != nullptr) islands[static_cast<size_t>(i)].assign(static_cast<size_t>(tile->header->polyCount), -1);
+    }
+    int next = 0;
+    std::vector<std::pair<unsigned, unsigned>> open;
+    for (unsigned t = 0; t < islands.size(); ++t) {
+      for (unsigned p = 0; p < islands[t].size(); ++p) {
+        if (islands[t][p] >= 0) continue;
+        const int island = next++;
+        islands[t][p] = island;
+        open.assign(1, {t, p});
+        while (!open.empty()) {
+          const auto [ti, pi] = open.back();
+          open.pop_back();
+          const dtMeshTile* tile = m.getTile(static_cast<int>(ti));
+          for (unsigned l = tile->polys[pi].firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+            unsigned salt = 0;
+            unsigned nt = 0;
+            unsigned np = 0;
+            m.decodePolyId(tile->links[l].ref, salt, nt, np);
+            if (nt < islands.size() && np < islands[nt].size() && islands[nt][np] < 0) {
+              islands[nt][np] = island;
+              open.emplace_back(nt, np);
+            }
+          }
+        }
+      }
+    }
+  }
+
+  // The point nearest to p on ground reachable from the polygon `from` (any ground when from
+  // is 0), searching ever wider boxes round p.
+  bool nearestReachable(const glm::vec3& p, dtPolyRef from, dtPolyRef& ref, glm::vec3& onMesh) const {
+    const int island = from != 0 ? islandOf(from) : -1;
+    constexpr int kMaxCandidates = 1024;
+    std::array<dtPolyRef, kMaxCandidates> polys{};
+    for (const auto& box : kSearchBoxes) {
+      if (nearest(p, box.data(), ref, onMesh) && (island < 0 || islandOf(ref) == island)) return true;
+      if (island < 0) continue;
+      int count = 0;
+      query->queryPolygons(&p.x, box.data(), &filter, polys.data(), &count, kMaxCandidates);
+      float best = std::numeric_limits<float>::max();
+      for (int i = 0; i < count; ++i) {
+        const dtPolyRef candidate = polys[static_cast<size_t>(i)];
+        if (islandOf(candidate) != island) continue;
+        float closest[3];
+        if (dtStatusFailed(query->closestPointOnPoly(candidate, &p.x, closest, nullptr))) continue;
+        const float d = dtVdistSqr(&p.x, closest);
+        if (d < best) {
+          best = d;
+          ref = candidate;
+          onMesh = glm::vec3(closest[0], closest[1], closest[2]);
+        }
+      }
+      if (best < std::numeric_limits<float>::max()) return true;
+    }
+    ref = 0;
+    return false;
   }
 };
 
@@ -178,6 +256,7 @@ bool NavigationService::install(const NavMeshData& data) {
     if (added == nullptr || added->header == nullptr || added->header->x != tile.x || added->header->y != tile.z) return false;
     polygons += added->header->polyCount;
   }
+  m.findIslands();
   m.query = dtAllocNavMeshQuery();
   if (m.query == nullptr || dtStatusFailed(m.query->init(m.mesh, kMaxQueryNodes))) return false;
   m.crowd = dtAllocCrowd();
@@ -218,11 +297,7 @@ std::vector<glm::vec3> NavigationService::findPath(const glm::vec3& start, const
   glm::vec3 a;
   glm::vec3 b;
   if (!m.nearest(start, kSearchBoxes[0].data(), startRef, a)) return out;
-  bool endFound = false;
-  for (const auto& box : kSearchBoxes) {
-    if ((endFound = m.nearest(end, box.data(), endRef, b))) break;
-  }
-  if (!endFound) return out;
+  if (!m.nearestReachable(end, startRef, endRef, b)) return out;
   constexpr int kMaxPolys = 512;
   std::array<dtPolyRef, kMaxPolys> polys{};
   int npolys = 0;
@@ -311,21 +386,15 @@ void NavigationService::pushParams(NavMeshAgent& agent) {
 bool NavigationService::resolve(const glm::vec3& point, glm::vec3& onMesh) const {
   if (impl_->query == nullptr) return false;
   dtPolyRef ref = 0;
-  for (const auto& box : kSearchBoxes) {
-    if (impl_->nearest(point, box.data(), ref, onMesh)) return true;
-  }
-  return false;
+  return impl_->nearestReachable(point, 0, ref, onMesh);
 }
 
 bool NavigationService::requestMove(NavMeshAgent& agent) {
   if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return true;  // follows once it joins
   dtPolyRef ref = 0;
   glm::vec3 onMesh;
-  bool ok = false;
-  for (const auto& box : kSearchBoxes) {
-    if ((ok = impl_->nearest(agent.destination_, box.data(), ref, onMesh))) break;
-  }
-  if (!ok) {
+  const dtPolyRef from = impl_->crowd->getAgent(agent.crowdIndex_)->corridor.getFirstPoly();
+  if (!impl_->nearestReachable(agent.destination_, from, ref, onMesh)) {
     agent.hasDestination_ = false;
     hold(agent);
     return false;

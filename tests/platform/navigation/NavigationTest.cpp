@@ -22,7 +22,7 @@ namespace {
 constexpr float kGround = 1.0f;  // height of the flat test field, metres
 constexpr float kStep = 0.02f;   // one physics step per frame
 
-// A flat 48 m field with a wall across the middle (x = 0, z from −10 to 10) and one agent.
+// A flat 48 m field with a wall across the middle (x = 0, z from −10 to 10) and a closed pen.
 struct Field : ::testing::Test {
   test::TempContent data;
   NavMeshSettings settings = [] {
@@ -47,6 +47,14 @@ struct Field : ::testing::Test {
     auto& wall = world->createObject("Wall");
     wall.addComponent<NavMeshObstacle>().size = {1, 3, 20};
     wall.transform().localPosition = {0, kGround + 1.5f, 0};
+    // A closed pen round (−16, 0): its inside is walkable but cannot be reached.
+    const std::pair<glm::vec3, glm::vec3> pen[] = {{{-16, 0, -4}, {9, 3, 1}}, {{-16, 0, 4}, {9, 3, 1}},
+                                                   {{-20, 0, 0}, {1, 3, 9}}, {{-12, 0, 0}, {1, 3, 9}}};
+    for (const auto& [at, size] : pen) {
+      auto& side = world->createObject("Pen");
+      side.addComponent<NavMeshObstacle>().size = size;
+      side.transform().localPosition = at + glm::vec3(0, kGround + 1.5f, 0);
+    }
     nav->bake(*world);
     ASSERT_TRUE(nav->hasMesh());
   }
@@ -156,6 +164,7 @@ TEST_F(Field, DestinationOffTheMeshGoesToTheNearestReachablePoint) {
       {"inside the wall", {0, kGround, 0}, true, {-0.5f, kGround, 0}, 1.5f},
       {"beyond the edge of the world", {40, kGround, 15}, true, {24, kGround, 15}, 1.5f},
       {"high in the air", {-10, kGround + 30, 15}, true, {-10, kGround, 15}, 0.5f},
+      {"inside the closed pen", {-16, kGround, 0}, true, {-16, kGround, 5}, 1.5f},
       {"far from any ground", {400, kGround, 400}, false, {-15, kGround, 15}, 1e-3f},
   };
   for (const Case& c : cases) {
