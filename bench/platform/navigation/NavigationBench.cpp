@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -124,7 +125,7 @@ void BM_CrowdEngine(benchmark::State& state) {
     ++step;
   }
 }
-BENCHMARK(BM_CrowdEngine)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdEngine)->Arg(100)->Arg(500)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 // Detour's crowd on the same mesh with the same agents and steering, and nothing around it.
 void BM_CrowdDetour(benchmark::State& state) {
@@ -199,15 +200,19 @@ void BM_CrowdDetour(benchmark::State& state) {
   dtFreeNavMeshQuery(query);
   dtFreeNavMesh(mesh);
 }
-BENCHMARK(BM_CrowdDetour)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdDetour)->Arg(100)->Arg(500)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps each run's time per iteration for the ratios.
+// Prints as usual and keeps each benchmark's best time per iteration over its repetitions for
+// the ratios: the machine is shared, and the fastest run is the one least disturbed.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;  // run name → real seconds per iteration
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+      const double each = r.real_accumulated_time / static_cast<double>(r.iterations);
+      auto [it, fresh] = seconds.emplace(r.run_name.function_name + "/" + r.run_name.args, each);
+      if (!fresh) it->second = std::min(it->second, each);
     }
     ConsoleReporter::ReportRuns(runs);
   }

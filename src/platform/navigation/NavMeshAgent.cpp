@@ -14,13 +14,21 @@ constexpr float kRetargetTolerance = 0.25f;  // metres a destination may move be
 }
 
 bool NavMeshAgent::setDestination(const glm::vec3& target) {
-  // Scripts re-aim every physics step at a slowly moving point: follow the path already
-  // planned while the destination stays within a hand's breadth of the last one.
-  const bool sameTarget = hasDestination_ && !arrived_ && glm::distance(target, destination_) < kRetargetTolerance;
+  // Scripts re-aim every physics step at a slowly moving point: keep the path already planned
+  // while the destination stays within a hand's breadth of the one it was planned for.
+  const bool sameTarget = hasDestination_ && glm::distance(target, planned_) < kRetargetTolerance;
   destination_ = target;
+  if (sameTarget) return true;
   hasDestination_ = true;
   arrived_ = false;
-  if (sameTarget || service_ == nullptr || stopped_) return true;
+  planned_ = target;
+  if (service_ == nullptr) return true;  // planned when the agent joins a crowd
+  if (stopped_) {
+    // Planned on resume; a destination with no ground near it is dropped now.
+    glm::vec3 onMesh;
+    if (service_->hasMesh() && !service_->resolve(target, onMesh)) hasDestination_ = false;
+    return hasDestination_;
+  }
   return service_->requestMove(*this);
 }
 

@@ -81,7 +81,8 @@ class NavMeshAgent : public Component {
   float stoppingDistance_ = 0.0f;  // arrives when this close to the destination
 
   glm::vec3 destination_{0.0f};
-  glm::vec3 target_{0.0f};        // the destination resolved onto the mesh
+  glm::vec3 planned_{0.0f};       // the destination the current path was planned for
+  glm::vec3 target_{0.0f};        // that destination resolved onto the mesh
   bool hasDestination_ = false;
   bool stopped_ = false;
   bool arrived_ = false;

@@ -33,6 +33,7 @@ namespace {
 constexpr std::uint64_t kBuilderVersion = 1;
 constexpr int kMaxQueryNodes = 4096;          // search nodes of the mesh query
 constexpr float kArriveTolerance = 0.1f;      // metres: arrived, even with stoppingDistance 0
+constexpr float kJoinSearchHeight = 10.0f;    // metres above or below its object an agent looks for ground
 constexpr float kStallFraction = 0.1f;        // of its speed: an agent this slow has stopped
 constexpr float kTeleportTolerance = 0.05f;   // metres: someone else moved the object
 constexpr float kFacingSpeed = 0.05f;         // metres per second below which facing stays
@@ -215,20 +216,6 @@ void NavigationService::bake(World& world) {
   for (NavMeshAgent* agent : agents_) join(*agent);
 }
 
-void NavigationService::load(World& world, NavMeshData mesh) {
-  world_ = &world;
-  if (!fixedSettings_) settings_ = NavMeshSettings::fromSettings(world.settings());
-  clear();
-  report_ = {};
-  if (!install(mesh)) {
-    clear();
-    return;
-  }
-  if (const Terrain* terrain = Terrain::find(world)) impl_->ground = terrain->heightmap;
-  report_.meshHash = mesh.hash();
-  for (NavMeshAgent* agent : agents_) join(*agent);
-}
-
 bool NavigationService::install(const NavMeshData& data) {
   clear();
   if (data.empty()) return false;
@@ -336,7 +323,8 @@ void NavigationService::join(NavMeshAgent& agent) {
   agent.crowdIndex_ = -1;
   if (impl_->crowd == nullptr) return;
   const glm::vec3 position = agent.transform().position();
-  const float box[3] = {std::max(agent.radius_, 1.0f), std::max(agent.height_, 2.0f), std::max(agent.radius_, 1.0f)};
+  // Lenient upwards and downwards: content places animals near the ground, not on it.
+  const float box[3] = {std::max(agent.radius_, 1.0f), std::max(agent.height_, kJoinSearchHeight), std::max(agent.radius_, 1.0f)};
   dtPolyRef ref = 0;
   glm::vec3 onMesh;
   if (!impl_->nearest(position, box, ref, onMesh)) {
@@ -377,7 +365,7 @@ void NavigationService::pushParams(NavMeshAgent& agent) {
   p.pathOptimizationRange = agent.radius_ * 30.0f;
   // A standing agent does not steer or step aside: it holds its place and others go round it.
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (!agent.stopped_ && !agent.arrived_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  if (agent.hasDestination_ && !agent.stopped_ && !agent.arrived_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
   p.separationWeight = 2.0f;
   impl_->crowd->updateAgentParameters(agent.crowdIndex_, &p);
@@ -393,6 +381,7 @@ bool NavigationService::requestMove(NavMeshAgent& agent) {
   if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return true;  // follows once it joins
   dtPolyRef ref = 0;
   glm::vec3 onMesh;
+  agent.planned_ = agent.destination_;
   const dtPolyRef from = impl_->crowd->getAgent(agent.crowdIndex_)->corridor.getFirstPoly();
   if (!impl_->nearestReachable(agent.destination_, from, ref, onMesh)) {
     agent.hasDestination_ = false;

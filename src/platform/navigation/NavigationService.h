@@ -40,8 +40,6 @@ class NavigationService : public Service {
   // Bakes the mesh of the live scenes now (from the cache when it matches) and puts every
   // enabled agent on it. A world without terrain gets no mesh; its agents stand still.
   void bake(World& world);
-  // Uses a mesh built elsewhere.
-  void load(World& world, NavMeshData mesh);
   // Drops the mesh and the crowd; agents stay attached and rejoin at the next bake.
   void clear();
 
