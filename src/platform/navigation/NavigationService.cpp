@@ -43,6 +43,31 @@ constexpr std::array<std::array<float, 3>, 3> kSearchBoxes{{{2, 4, 2}, {16, 64, 
 
 bool found(dtStatus status, dtPolyRef ref) { return dtStatusSucceed(status) && ref != 0; }
 
+// A tile's bytes hold exactly the parts its header counts, laid out as dtCreateNavMeshData
+// lays them out. Detour reads those parts without checking, so a tile must pass this first.
+bool tileIsWhole(const std::vector<unsigned char>& data) {
+  if (data.size() < sizeof(dtMeshHeader)) return false;
+  dtMeshHeader h;
+  std::memcpy(&h, data.data(), sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+  const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                        h.bvNodeCount, h.offMeshConCount};
+  for (int c : counts) {
+    if (c < 0 || c > (1 << 20)) return false;
+  }
+  const std::size_t expected =
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtMeshHeader)))) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(float)) * 3 * h.vertCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(float)) * 3 * h.detailVertCount)) +
+      static_cast<std::size_t>(dtAlign4(4 * h.detailTriCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount)) +
+      static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtOffMeshConnection)) * h.offMeshConCount));
+  return expected == data.size();
+}
+
 }  // namespace
 
 struct NavigationService::Impl {
@@ -194,7 +219,7 @@ void NavigationService::bake(World& world) {
     if (auto cached = NavMeshCache::read(file, report_.key)) {
       data = std::move(*cached);
       installed = install(data);
-      if (!installed) log::warn("{}: navigation mesh cache ignored (refused by Detour); building the mesh again", file.string());
+      if (!installed) log::warn("{}: navigation mesh cache ignored (a tile is damaged); building the mesh again", file.string());
       report_.fromCache = installed;
     }
   }
@@ -230,6 +255,7 @@ bool NavigationService::install(const NavMeshData& data) {
   if (m.mesh == nullptr || dtStatusFailed(m.mesh->init(&params))) return false;
   int polygons = 0;
   for (const NavMeshData::Tile& tile : data.tiles) {
+    if (!tileIsWhole(tile.data)) return false;
     const int size = static_cast<int>(tile.data.size());
     auto* bytes = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
     if (bytes == nullptr) return false;

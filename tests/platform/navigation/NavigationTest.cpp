@@ -9,6 +9,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/navigation/NavigationService.h"
@@ -235,6 +236,15 @@ TEST_F(Field, DamagedCacheFileIsIgnoredAndRebuilt) {
     makeWorld();
     EXPECT_TRUE(nav->lastBake().fromCache) << "the rebuilt mesh was written back";
   }
+
+  // A well-formed file for the right key whose tile is not what Detour needs is refused too.
+  auto mesh = NavMeshCache::read(file, original.key);
+  ASSERT_TRUE(mesh);
+  mesh->tiles.front().data.resize(mesh->tiles.front().data.size() / 2);
+  ASSERT_TRUE(NavMeshCache::write(file, original.key, *mesh));
+  makeWorld();
+  EXPECT_FALSE(nav->lastBake().fromCache);
+  EXPECT_EQ(nav->lastBake().meshHash, original.meshHash);
 }
 
 TEST(NavigationScene, SceneLoadBakesTheMeshAndPutsItsAgentsOnIt) {
