@@ -19,6 +19,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
@@ -80,6 +82,9 @@ int main(int argc, char** argv) {
   // Every component type content may name is registered before the first scene loads.
   platform::registerWidgets(world.registry());
   platform::registerTerrainComponents(world.registry());
+  platform::registerPhysicsComponents(world.registry());
+  // Services before the first scene: components register with them as they are switched on.
+  world.addService<platform::PhysicsWorld>();
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
