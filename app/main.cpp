@@ -21,6 +21,8 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/navigation/NavigationService.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
@@ -82,7 +84,13 @@ int main(int argc, char** argv) {
   // Every component type content may name is registered before the first scene loads.
   platform::registerWidgets(world.registry());
   platform::registerTerrainComponents(world.registry());
+  platform::registerPhysicsComponents(world.registry());
   platform::registerNavigationComponents(world.registry());
+  // Services before the first scene: components register with them as they are switched on.
+  // Navigation comes before physics, so the kinematic bodies it moves in a physics step are
+  // where it put them when that same step is simulated.
+  world.addService<platform::NavigationService>();
+  world.addService<platform::PhysicsWorld>();
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -90,10 +98,6 @@ int main(int argc, char** argv) {
     platform::log::error("{}", e.what());
     return 2;
   }
-
-  // Navigation bakes (or reads back) each scene's mesh as it goes live, and moves the crowd
-  // in every physics step.
-  world.addService<platform::NavigationService>();
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
   if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;

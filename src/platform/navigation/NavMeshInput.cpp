@@ -6,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshObstacle.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/terrain/Terrain.h"
 
 namespace platform {
@@ -25,6 +26,9 @@ NavMeshInput NavMeshInput::fromWorld(const World& world) {
   if (terrain == nullptr) return input;
   terrain->heightmap->triangles(input.vertices, input.indices);
   input.waterLevel = terrain->heightmap->waterLevel();
+  // Static colliders marked as obstacles are solid geometry: their sides block, and a top low
+  // and flat enough to stand on is walkable (an unreachable island when it is too high to climb).
+  if (PhysicsWorld* physics = world.service<PhysicsWorld>()) physics->obstacleTriangles(input.vertices, input.indices);
   for (const NavMeshObstacle* obstacle : world.findAll<NavMeshObstacle>()) {
     if (obstacle->isActiveAndEnabled()) input.obstacles.push_back(obstacle->volume());
   }

@@ -1,6 +1,7 @@
 #pragma once
-// What a navigation mesh is built from: walkable ground as triangles, and obstacle volumes
-// whose footprint is cut out of it. Gathered from a scene (the terrain and every active
+// What a navigation mesh is built from: solid geometry as triangles (the ground, and static
+// colliders marked as obstacles), and obstacle volumes whose footprint is cut out of it.
+// Gathered from a scene (the terrain, the physics world's obstacle colliders and every active
 // NavMeshObstacle) or filled in by hand for tools and benchmarks.
 
 #include <cstddef>
@@ -31,7 +32,7 @@ struct NavMeshInput {
   std::vector<Obstacle> obstacles;
   float waterLevel = -1000.0f;      // ground well under this is not walked (see maxWaterDepth)
 
-  // The terrain of the live scenes and their active obstacles. Empty when there is no terrain.
+  // The terrain of the live scenes and their obstacles. Empty when there is no terrain.
   static NavMeshInput fromWorld(const World& world);
 
   [[nodiscard]] bool empty() const { return indices.empty(); }

@@ -23,6 +23,7 @@
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshInput.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/terrain/Terrain.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ constexpr float kArriveTolerance = 0.1f;      // metres: arrived, even with stop
 constexpr float kJoinSearchHeight = 10.0f;    // metres above or below its object an agent looks for ground
 constexpr float kStallFraction = 0.1f;        // of its speed: an agent this slow has stopped
 constexpr float kTeleportTolerance = 0.05f;   // metres: someone else moved the object
+constexpr float kRejoinDistance = 2.0f;       // metres: moved this far, the agent is placed anew
 constexpr float kFacingSpeed = 0.05f;         // metres per second below which facing stays
 // Search boxes (half sizes, metres) for the mesh point nearest to a destination: close first,
 // then wider, so a destination off the mesh still finds the nearest reachable ground.
@@ -468,7 +470,14 @@ void NavigationService::place(NavMeshAgent& agent, const glm::vec3& position, fl
   Transform& t = agent.transform();
   glm::vec3 p = position;
   if (impl_->ground && impl_->ground->contains(p.x, p.z)) p.y = impl_->ground->height(p.x, p.z);
-  t.setPosition(p);
+  // A kinematic body is moved as the body's move for this step, so physics sees it travel.
+  Rigidbody* body = agent.gameObject().getComponent<Rigidbody>();
+  if (body != nullptr && (!body->isKinematic || !body->isActiveAndEnabled())) body = nullptr;
+  if (body != nullptr) {
+    body->movePosition(p);
+  } else {
+    t.setPosition(p);
+  }
   agent.placed_ = p;
 
   const glm::vec3 v = velocityOf(agent);
@@ -478,23 +487,31 @@ void NavigationService::place(NavMeshAgent& agent, const glm::vec3& position, fl
   const glm::quat current = t.rotation();
   const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(current, facing)))));
   const float maxTurn = agent.angularSpeed_ * dt;
-  if (agent.angularSpeed_ <= 0 || angle <= maxTurn) {
-    t.setRotation(facing);
+  const glm::quat turned = agent.angularSpeed_ <= 0 || angle <= maxTurn ? facing : glm::slerp(current, facing, maxTurn / angle);
+  if (body != nullptr) {
+    body->moveRotation(turned);
   } else {
-    t.setRotation(glm::slerp(current, facing, maxTurn / angle));
+    t.setRotation(turned);
   }
 }
 
 void NavigationService::fixedStep(World&, float dt) {
   if (impl_->crowd == nullptr || agents_.empty()) return;
   dtCrowd& crowd = *impl_->crowd;
-  // An object moved by someone else (a spawn point, a script) takes its agent along.
+  // An object moved by someone else takes its agent along: a push (a dynamic body bumped)
+  // slides the agent over the mesh; a jump (a spawn point, a script) places it anew.
   for (NavMeshAgent* agent : agents_) {
     if (agent->crowdIndex_ < 0) continue;
     const glm::vec3 here = agent->transform().position();
-    if (glm::length(glm::vec2(here.x - agent->placed_.x, here.z - agent->placed_.z)) > kTeleportTolerance) {
+    const float moved = glm::length(glm::vec2(here.x - agent->placed_.x, here.z - agent->placed_.z));
+    if (moved > kRejoinDistance) {
       leave(*agent);
       join(*agent);
+    } else if (moved > kTeleportTolerance) {
+      dtCrowdAgent* a = crowd.getEditableAgent(agent->crowdIndex_);
+      a->corridor.movePosition(&here.x, impl_->query, &impl_->filter);
+      dtVcopy(a->npos, a->corridor.getPos());
+      agent->placed_ = here;
     }
   }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The navigation service: owns the scene's navigation mesh and the crowd of agents on it.
 //
-// When a scene goes live the mesh is baked from the terrain and the active NavMeshObstacles
-// (NavMeshInput::fromWorld) with the "navigation" settings. A baked mesh is cached in the data
+// When a scene goes live the mesh is baked from the terrain, the static colliders marked as
+// obstacles and the active NavMeshObstacles (NavMeshInput::fromWorld) with the "navigation" settings. A baked mesh is cached in the data
 // folder (navcache/<scene>.navmesh) under a hash of its inputs and settings, so loading an
 // unchanged scene again reads the mesh instead of building it. Every physics step, after the
 // behaviours' fixedUpdate, the crowd moves and each agent's object follows.
+//
+// Add it before the physics service: the kinematic bodies it moves in a physics step must be
+// moved before that step is simulated (physics applies movePosition in its own fixedStep).
 //
 // Scripts use NavMeshAgent; this class's public part is for the program, tools and tests.
 

@@ -13,6 +13,10 @@
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/navigation/NavigationService.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/terrain/Terrain.h"
 #include "support/TempContent.h"
 
@@ -245,6 +249,47 @@ TEST_F(Field, DamagedCacheFileIsIgnoredAndRebuilt) {
   makeWorld();
   EXPECT_FALSE(nav->lastBake().fromCache);
   EXPECT_EQ(nav->lastBake().meshHash, original.meshHash);
+}
+
+TEST(NavigationPhysics, KinematicAnimalGoesRoundAnObstacleColliderMovedThroughItsBody) {
+  World world;
+  NavMeshSettings settings;
+  settings.tileSize = 48;
+  auto& nav = world.addService<NavigationService>(settings);
+  auto& physics = world.addService<PhysicsWorld>();  // after navigation: see NavigationService.h
+  world.createObject("Terrain").addComponent<Terrain>().heightmap =
+      std::make_shared<Heightmap>(48.0f, 25, std::vector<float>(25 * 25, kGround));
+  auto& wall = world.createObject("Wall");
+  wall.transform().localPosition = {0, kGround + 1.5f, 0};
+  auto& box = wall.addComponent<BoxCollider>();
+  box.size = {1, 3, 20};
+  box.obstacle = true;
+  nav.bake(world);
+  ASSERT_TRUE(nav.hasMesh());
+
+  auto& animal = world.createObject("Wolf");
+  animal.transform().localPosition = {-6, kGround, 0};
+  animal.addComponent<Rigidbody>().isKinematic = true;
+  auto& capsule = animal.addComponent<CapsuleCollider>();
+  capsule.radius = 0.4f;
+  capsule.height = 1.8f;
+  capsule.center = {0, 0.9f, 0};
+  auto& agent = animal.addComponent<NavMeshAgent>();
+  agent.setSpeed(4);
+  agent.setDestination({6, kGround, 0});
+  bool crossedWall = false;
+  for (int i = 0; i < 1000 && agent.remainingDistance() > 0.3f; ++i) {
+    world.runFrame(kStep);
+    const glm::vec3 p = animal.transform().position();
+    crossedWall = crossedWall || (std::abs(p.x) < 0.5f && std::abs(p.z) < 10.0f);
+  }
+  EXPECT_LT(agent.remainingDistance(), 0.3f);
+  EXPECT_FALSE(crossedWall);
+  // The physics world has the body where the agent stands.
+  const glm::vec3 p = animal.transform().position();
+  RaycastHit hit;
+  ASSERT_TRUE(physics.raycast(p + glm::vec3(0, 10, 0), {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.gameObject.get(), &animal);
 }
 
 TEST(NavigationScene, SceneLoadBakesTheMeshAndPutsItsAgentsOnIt) {
