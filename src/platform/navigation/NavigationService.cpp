@@ -206,7 +206,6 @@ void NavigationService::clear() {
 
 void NavigationService::bake(World& world) {
   const auto begin = std::chrono::steady_clock::now();
-  world_ = &world;
   settings_ = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());
   clear();
   report_ = {};

@@ -89,7 +89,6 @@ class NavigationService : public Service {
   NavMeshSettings settings_;
   std::unique_ptr<Impl> impl_;
   std::vector<NavMeshAgent*> agents_;  // attached (enabled) agents, in or out of the crowd
-  World* world_ = nullptr;             // the world of the last bake
   BakeReport report_;
 };
 

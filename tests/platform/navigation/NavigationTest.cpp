@@ -2,6 +2,7 @@
 // and the mesh cache surviving (and refusing) what it finds on disk.
 
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -210,11 +211,9 @@ TEST_F(Field, DamagedCacheFileIsIgnoredAndRebuilt) {
   const auto original = nav->lastBake();
   const auto file = NavigationService::cacheFile(*world, world->activeScene().name());
   ASSERT_TRUE(std::filesystem::exists(file));
-  std::string bytes;
-  {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::ostringstream read;
+  read << std::ifstream(file, std::ios::binary).rdbuf();
+  const std::string bytes = read.str();
   struct Damage {
     const char* what;
     std::string contents;
@@ -318,7 +317,10 @@ TEST(NavigationScene, SceneLoadBakesTheMeshAndPutsItsAgentsOnIt) {
     ASSERT_TRUE(nav.hasMesh());
     EXPECT_EQ(nav.lastBake().fromCache, cached);
     EXPECT_TRUE(std::filesystem::exists(data.dir() / "navcache" / "field.navmesh"));
-    auto* boar = world.activeScene().find("Boar")->getComponent<NavMeshAgent>();
+    GameObject* boarObject = world.activeScene().find("Boar");
+    ASSERT_NE(boarObject, nullptr);
+    auto* boar = boarObject->getComponent<NavMeshAgent>();
+    ASSERT_NE(boar, nullptr);
     ASSERT_TRUE(boar->isOnNavMesh());
     EXPECT_FLOAT_EQ(boar->stoppingDistance(), 1.5f);
     boar->setDestination({8, 2, 0});
