@@ -16,7 +16,7 @@ constexpr float kRetargetTolerance = 0.25f;  // metres a destination may move be
 bool NavMeshAgent::setDestination(const glm::vec3& target) {
   // Scripts re-aim every physics step at a slowly moving point: keep the path already planned
   // while the destination stays within a hand's breadth of the one it was planned for.
-  const bool sameTarget = hasDestination_ && glm::distance(target, planned_) < kRetargetTolerance;
+  const bool sameTarget = hasDestination_ && !arrived_ && glm::distance(target, planned_) < kRetargetTolerance;
   destination_ = target;
   if (sameTarget) return true;
   hasDestination_ = true;

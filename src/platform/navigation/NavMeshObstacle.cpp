@@ -5,6 +5,8 @@
 
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavigationService.h"
 
 namespace platform {
 
@@ -52,6 +54,14 @@ NavMeshInput::Obstacle NavMeshObstacle::volume() const {
   }
   o.footprint = convexHull(std::move(corners));
   return o;
+}
+
+void NavMeshObstacle::onEnable() {
+  if (auto* nav = world().service<NavigationService>()) nav->obstaclesChanged();
+}
+
+void NavMeshObstacle::onDisable() {
+  if (auto* nav = world().service<NavigationService>()) nav->obstaclesChanged();
 }
 
 void NavMeshObstacle::Register(TypeRegistry& registry) {

@@ -1,8 +1,8 @@
 #pragma once
 // Marks its object as something animals walk round: a box of `size` metres, centred `center`
 // metres from the object's origin in its own axes, turned and scaled with the object. The box's
-// footprint is cut out of the navigation mesh when the scene's mesh is baked; moving the object
-// later does not change the mesh.
+// footprint is cut out of the navigation mesh when the scene's mesh is baked. Switching an
+// obstacle on or off has the mesh re-baked at the next physics step; moving one does not.
 
 #include <glm/glm.hpp>
 
@@ -20,6 +20,9 @@ class NavMeshObstacle : public Component {
 
   // The box in world space, as a footprint and a height range.
   [[nodiscard]] NavMeshInput::Obstacle volume() const;
+
+  void onEnable() override;
+  void onDisable() override;
 
   static void Register(TypeRegistry& registry);
 };

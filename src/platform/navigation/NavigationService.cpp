@@ -32,6 +32,7 @@ namespace {
 
 // Bumped whenever the builder changes what it makes, so old cache files stop matching.
 constexpr std::uint64_t kBuilderVersion = 1;
+constexpr size_t kCacheFilesKept = 24;        // meshes kept on disk: every level of the game scene, and some
 constexpr int kMaxQueryNodes = 4096;          // search nodes of the mesh query
 constexpr float kArriveTolerance = 0.1f;      // metres: arrived, even with stoppingDistance 0
 constexpr float kJoinSearchHeight = 10.0f;    // metres above or below its object an agent looks for ground
@@ -44,6 +45,10 @@ constexpr float kFacingSpeed = 0.05f;         // metres per second below which f
 constexpr std::array<std::array<float, 3>, 3> kSearchBoxes{{{2, 4, 2}, {16, 64, 16}, {64, 256, 64}}};
 
 bool found(dtStatus status, dtPolyRef ref) { return dtStatusSucceed(status) && ref != 0; }
+
+std::uint64_t keyOf(const NavMeshInput& input, const NavMeshSettings& settings) {
+  return settings.hash(input.hash(hashBytes(kHashSeed, &kBuilderVersion, sizeof kBuilderVersion)));
+}
 
 // A tile's bytes hold exactly the parts its header counts, laid out as dtCreateNavMeshData
 // lays them out. Detour reads those parts without checking, so a tile must pass this first.
@@ -185,19 +190,43 @@ NavigationService::~NavigationService() {
   }
 }
 
-void NavigationService::sceneUnloading(World&, Scene&) { clear(); }
-void NavigationService::sceneActivated(World& world, Scene&) { bake(world); }
+void NavigationService::sceneUnloading(World&, Scene&) {
+  clear();
+  report_ = {};
+  recheck_ = false;
+}
+
+void NavigationService::sceneActivated(World& world, Scene&) {
+  bake(world);
+  recheck_ = true;  // the scene's start may switch on more of it (a level's content)
+}
 
 bool NavigationService::hasMesh() const { return impl_->crowd != nullptr; }
 
-std::filesystem::path NavigationService::cacheFile(const World& world, const std::string& sceneName) {
+std::filesystem::path NavigationService::cacheFile(const World& world, const std::string& sceneName, std::uint64_t key) {
   if (world.config().dataDir.empty()) return {};
   // The scene's name comes from content: keep only plain characters, so it stays one file name.
   std::string safe;
   for (char c : sceneName) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
   if (safe.empty()) safe = "scene";
-  return world.config().dataDir / "navcache" / (safe + ".navmesh");
+  return world.config().dataDir / "navcache" / fmt::format("{}-{:016x}.navmesh", safe, key);
 }
+
+namespace {
+
+// Keeps the most recently written cache files of a folder, removing the rest.
+void pruneCache(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".navmesh") files.emplace_back(entry.last_write_time(ec), entry.path());
+  }
+  if (files.size() <= kCacheFilesKept) return;
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = kCacheFilesKept; i < files.size(); ++i) std::filesystem::remove(files[i].second, ec);
+}
+
+}  // namespace
 
 void NavigationService::clear() {
   for (NavMeshAgent* agent : agents_) agent->crowdIndex_ = -1;
@@ -209,11 +238,12 @@ void NavigationService::bake(World& world) {
   settings_ = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());
   clear();
   report_ = {};
+  recheck_ = false;
   const NavMeshInput input = NavMeshInput::fromWorld(world);
   if (input.empty()) return;
-  report_.key = settings_.hash(input.hash(hashBytes(kHashSeed, &kBuilderVersion, sizeof kBuilderVersion)));
+  report_.key = keyOf(input, settings_);
 
-  const std::filesystem::path file = cacheFile(world, world.activeScene().name());
+  const std::filesystem::path file = cacheFile(world, world.activeScene().name(), report_.key);
   NavMeshData data;
   bool installed = false;
   if (!file.empty()) {
@@ -226,7 +256,7 @@ void NavigationService::bake(World& world) {
   }
   if (!installed) {
     data = NavMeshBuilder::build(input, settings_);
-    if (!file.empty() && !data.empty()) NavMeshCache::write(file, report_.key, data);
+    if (!file.empty() && !data.empty() && NavMeshCache::write(file, report_.key, data)) pruneCache(file.parent_path());
     installed = install(data);
   }
   if (!installed) {
@@ -369,7 +399,9 @@ void NavigationService::join(NavMeshAgent& agent) {
   agent.crowdIndex_ = index;
   agent.placed_ = position;
   pushParams(agent);
-  if (agent.stopped_ || agent.arrived_ || !agent.hasDestination_) {
+  // On a new mesh (or back from being switched off) a destination is planned afresh, also one
+  // it had reached: the way there, or how near it gets, may have changed.
+  if (agent.stopped_ || !agent.hasDestination_) {
     hold(agent);
   } else {
     requestMove(agent);
@@ -494,7 +526,13 @@ void NavigationService::place(NavMeshAgent& agent, const glm::vec3& position, fl
   }
 }
 
-void NavigationService::fixedStep(World&, float dt) {
+void NavigationService::fixedStep(World& world, float dt) {
+  if (recheck_) {
+    recheck_ = false;
+    const NavMeshInput input = NavMeshInput::fromWorld(world);
+    const NavMeshSettings settings = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());
+    if (input.empty() ? hasMesh() : keyOf(input, settings) != report_.key || !hasMesh()) bake(world);
+  }
   if (impl_->crowd == nullptr || agents_.empty()) return;
   dtCrowd& crowd = *impl_->crowd;
   // An object moved by someone else takes its agent along: a push (a dynamic body bumped)

@@ -2,10 +2,14 @@
 // The navigation service: owns the scene's navigation mesh and the crowd of agents on it.
 //
 // When a scene goes live the mesh is baked from the terrain, the static colliders marked as
-// obstacles and the active NavMeshObstacles (NavMeshInput::fromWorld) with the "navigation" settings. A baked mesh is cached in the data
-// folder (navcache/<scene>.navmesh) under a hash of its inputs and settings, so loading an
-// unchanged scene again reads the mesh instead of building it. Every physics step, after the
-// behaviours' fixedUpdate, the crowd moves and each agent's object follows.
+// obstacles and the active NavMeshObstacles (NavMeshInput::fromWorld) with the "navigation"
+// settings. Scenes switch parts of themselves on after they go live (a level's content), so at
+// the first physics step, and whenever a NavMeshObstacle is switched on or off, the inputs are
+// hashed again and the mesh re-baked if they changed. A baked mesh is cached in the data folder
+// (navcache/<scene>-<key>.navmesh) under a hash of its inputs and settings, so loading an
+// unchanged scene again reads the mesh instead of building it; the most recent few files are
+// kept. Every physics step, after the behaviours' fixedUpdate, the crowd moves and each agent's
+// object follows.
 //
 // Add it before the physics service: the kinematic bodies it moves in a physics step must be
 // moved before that step is simulated (physics applies movePosition in its own fixedStep).
@@ -57,8 +61,11 @@ class NavigationService : public Service {
     int polygons = 0;
   };
   [[nodiscard]] const BakeReport& lastBake() const { return report_; }
-  // The cache file a scene's mesh is kept in; empty when the world has no data folder.
-  [[nodiscard]] static std::filesystem::path cacheFile(const World& world, const std::string& sceneName);
+  // The cache file of a scene's mesh for a key; empty when the world has no data folder.
+  [[nodiscard]] static std::filesystem::path cacheFile(const World& world, const std::string& sceneName,
+                                                       std::uint64_t key);
+  // The scene's obstacles changed: the inputs are checked again at the next physics step.
+  void obstaclesChanged() { recheck_ = true; }
 
   // The mesh point nearest to position within searchHalfExtents (metres), if any.
   [[nodiscard]] std::optional<glm::vec3> nearestPoint(const glm::vec3& position,
@@ -90,6 +97,7 @@ class NavigationService : public Service {
   std::unique_ptr<Impl> impl_;
   std::vector<NavMeshAgent*> agents_;  // attached (enabled) agents, in or out of the crowd
   BakeReport report_;
+  bool recheck_ = false;  // hash the inputs again at the next physics step
 };
 
 }  // namespace platform

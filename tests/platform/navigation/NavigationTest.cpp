@@ -207,9 +207,32 @@ TEST_F(Field, SecondBakeReadsTheCacheAndGivesTheSameMesh) {
   EXPECT_NE(nav->lastBake().key, first.key);
 }
 
+TEST_F(Field, SwitchingAnObstacleOnOrOffBakesAgainAtTheNextStep) {
+  const auto open = nav->lastBake();
+  NavMeshAgent& agent = agentAt({8, kGround, -15});
+  agent.setDestination({8, kGround, 15});
+  // A fence across the whole field at z = 0 (switched on as a level's content would be).
+  auto& fence = world->createObject("Fence");
+  fence.transform().localPosition = {0, kGround + 1.5f, 0};
+  fence.addComponent<NavMeshObstacle>().size = {60, 3, 1};
+  world->runFrame(kStep);
+  EXPECT_NE(nav->lastBake().key, open.key);
+  EXPECT_FALSE(nav->lastBake().fromCache);
+  EXPECT_TRUE(agent.isOnNavMesh()) << "agents rejoin the new mesh";
+  world->runFrames(750, kStep);
+  EXPECT_LT(agent.transform().position().z, 0.0f) << "the fence holds it on its side";
+
+  fence.setActive(false);
+  world->runFrame(kStep);
+  EXPECT_EQ(nav->lastBake().key, open.key);
+  EXPECT_TRUE(nav->lastBake().fromCache) << "each set of obstacles keeps its own cache file";
+  agent.setDestination({8, kGround, 15});
+  EXPECT_GE(runUntil([&] { return flatDistance(agent.transform().position(), {8, kGround, 15}) < 0.3f; }, 15.0f), 0);
+}
+
 TEST_F(Field, DamagedCacheFileIsIgnoredAndRebuilt) {
   const auto original = nav->lastBake();
-  const auto file = NavigationService::cacheFile(*world, world->activeScene().name());
+  const auto file = NavigationService::cacheFile(*world, world->activeScene().name(), original.key);
   ASSERT_TRUE(std::filesystem::exists(file));
   std::ostringstream read;
   read << std::ifstream(file, std::ios::binary).rdbuf();
@@ -316,7 +339,7 @@ TEST(NavigationScene, SceneLoadBakesTheMeshAndPutsItsAgentsOnIt) {
     ASSERT_TRUE(world.scenes().loadScene(0));
     ASSERT_TRUE(nav.hasMesh());
     EXPECT_EQ(nav.lastBake().fromCache, cached);
-    EXPECT_TRUE(std::filesystem::exists(data.dir() / "navcache" / "field.navmesh"));
+    EXPECT_TRUE(std::filesystem::exists(NavigationService::cacheFile(world, "field", nav.lastBake().key)));
     GameObject* boarObject = world.activeScene().find("Boar");
     ASSERT_NE(boarObject, nullptr);
     auto* boar = boarObject->getComponent<NavMeshAgent>();
