@@ -32,7 +32,7 @@ namespace {
 
 // Bumped whenever the builder changes what it makes, so old cache files stop matching.
 constexpr std::uint64_t kBuilderVersion = 1;
-constexpr size_t kCacheFilesKept = 24;        // meshes kept on disk: every level of the game scene, and some
+constexpr size_t kCacheFilesKept = 24;        // meshes kept on disk: one per level of the game scene, and spare
 constexpr int kMaxQueryNodes = 4096;          // search nodes of the mesh query
 constexpr float kArriveTolerance = 0.1f;      // metres: arrived, even with stoppingDistance 0
 constexpr float kJoinSearchHeight = 10.0f;    // metres above or below its object an agent looks for ground
@@ -531,7 +531,7 @@ void NavigationService::fixedStep(World& world, float dt) {
     recheck_ = false;
     const NavMeshInput input = NavMeshInput::fromWorld(world);
     const NavMeshSettings settings = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());
-    if (input.empty() ? hasMesh() : keyOf(input, settings) != report_.key || !hasMesh()) bake(world);
+    if (input.empty() ? hasMesh() : (keyOf(input, settings) != report_.key || !hasMesh())) bake(world);
   }
   if (impl_->crowd == nullptr || agents_.empty()) return;
   dtCrowd& crowd = *impl_->crowd;
