@@ -24,6 +24,10 @@
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
+#include "platform/navigation/NavigationComponents.h"
+#include "platform/navigation/NavigationService.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderComponents.h"
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
   platform::registerTerrainComponents(world.registry());
   registerMenuScripts(world.registry());
   platform::registerRenderComponents(world.registry());
+  platform::registerPhysicsComponents(world.registry());
+  platform::registerNavigationComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -128,6 +134,10 @@ int main(int argc, char** argv) {
   // The advert network's own random source follows the game's seed, so a seeded run repeats.
   world.addService<platform::ads::LocalAdNetwork>(handOver.inbox(), platform::ads::AdBehaviour::fromSettings(world.settings()),
                                                   config.seed);
+  // Navigation comes before physics, so the kinematic bodies it moves in a physics step are
+  // where it put them when that same step is simulated.
+  world.addService<platform::NavigationService>();
+  world.addService<platform::PhysicsWorld>();
   // The window first (its events open every frame), cameras, then drawing.
   platform::Display* display = nullptr;
   if (!headless) {

@@ -16,6 +16,10 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1
   # input and UI: Dear ImGui (its backends are compiled from the package's source) and the UI font
   libimgui-dev fonts-dejavu-core
+  # physics
+  libbullet-dev
+  # navigation (Recast, Detour, DetourCrowd)
+  librecast-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
