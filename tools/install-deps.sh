@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   # engine core
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
+  # window and rendering (libgl1 and libegl1 at run time, also on the offscreen path)
+  libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
