@@ -1,8 +1,9 @@
 // emberwing: the game's entry point. Reads the command line, sets up the world, loads the first
 // scene and runs the frame loop until the game quits or a run limit is reached.
 //
-//   emberwing                          play (headless until the renderer lands)
+//   emberwing                          play in a window
 //   emberwing --headless --game-seconds 3 --fast
+//   emberwing --scene 2 --screenshot shot.png --game-seconds 2
 //   emberwing --scene 2 --frames 600 --seed 7 --data-dir /tmp/save
 
 #include <chrono>
@@ -19,6 +20,10 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/render/CameraBrain.h"
+#include "platform/render/Display.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/Renderer.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
@@ -27,6 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;  // the frame length aimed at, and --fast's step
+constexpr int kNoDisplayExit = 3;             // exit code when no window can be opened
 
 // The player's data folder: $XDG_DATA_HOME/emberwing, else ~/.local/share/emberwing.
 fs::path defaultDataDir() {
@@ -58,7 +64,11 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::string contentDir;
   int scene = 0;
+  std::string screenshot;
+  bool fullscreen = false;
   cli.add_flag("--headless", headless, "Run without a window or sound device");
+  cli.add_option("--screenshot", screenshot, "Draw offscreen and write the last frame to this PNG file");
+  cli.add_flag("--fullscreen", fullscreen, "Start fullscreen (F11 or Alt+Enter toggles)");
   cli.add_option("--frames", frames, "Quit after this many frames")->check(CLI::PositiveNumber);
   cli.add_option("--game-seconds", gameSeconds, "Quit after this many seconds of play")->check(CLI::PositiveNumber);
   cli.add_flag("--fast", fast, "Run frames as fast as the machine goes instead of in real time");
@@ -67,25 +77,58 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the game's random numbers");
   cli.add_option("--scene", scene, "Scene to start in: 0 splash, 1 menu, 2 game")->check(CLI::NonNegativeNumber);
   CLI11_PARSE(cli, argc, argv);
+  if (!screenshot.empty()) {
+    if (headless) {
+      platform::log::error("--screenshot draws a picture; it cannot be combined with --headless");
+      return 1;
+    }
+    // A screenshot run steps a fixed 1/60 s, so the picture is the same every time.
+    fast = true;
+    if (!frames && !gameSeconds) frames = 1;
+  }
 
   platform::WorldConfig config;
   config.contentDir = contentDir.empty() ? defaultContentDir(argv[0]) : fs::path(contentDir);
   config.dataDir = dataDir.empty() ? defaultDataDir() : fs::path(dataDir);
   config.seed = seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  // No renderer or sound yet: every run is headless for now.
-  config.headless = true;
-  (void)headless;
+  config.headless = headless;
 
   platform::World world(config);
   // Every component type content may name is registered before the first scene loads.
   platform::registerWidgets(world.registry());
   platform::registerTerrainComponents(world.registry());
+  platform::registerRenderComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
   } catch (const platform::SceneError& e) {
     platform::log::error("{}", e.what());
     return 2;
+  }
+
+  // The window first (its events open every frame), cameras, then drawing.
+  platform::Display* display = nullptr;
+  if (!headless) {
+    platform::DisplayOptions options;
+    options.offscreen = !screenshot.empty();
+    options.keepLastFrame = !screenshot.empty();
+    options.fullscreen = fullscreen;
+    options.vsync = !fast;
+    try {
+      display = &world.addService<platform::Display>(options);
+    } catch (const platform::DisplayError& e) {
+      platform::log::error("{}", e.what());
+      return kNoDisplayExit;
+    }
+  }
+  world.addService<platform::CameraBrain>();
+  if (display != nullptr) {
+    try {
+      world.addService<platform::Renderer>(*display);
+    } catch (const std::runtime_error& e) {
+      platform::log::error("the renderer could not start: {}", e.what());
+      return kNoDisplayExit;
+    }
   }
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
@@ -109,5 +152,6 @@ int main(int argc, char** argv) {
     if (frames && frame >= *frames) break;
     if (gameSeconds && world.time().unscaledTime + 1e-9 >= *gameSeconds) break;
   }
+  if (!screenshot.empty() && display != nullptr && !display->saveLastFrame(screenshot)) return 1;
   return world.exitCode();
 }

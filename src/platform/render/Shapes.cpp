@@ -82,6 +82,8 @@ MeshData grass() {
     m.addTriangle(-side, side, tip, c);
     m.addTriangle(side, -side, tip, c);  // both faces, so a blade is seen from either side
   }
+  // Lit like the ground it grows from, from whichever side it is seen.
+  for (glm::vec3& n : m.normals) n = glm::vec3(0, 1, 0);
   return m;
 }
 
