@@ -242,7 +242,7 @@ void Animator::advance(float dt) {
   if (dt > 0) {
     auto step = [&](Playing& p) {
       const AnimatorState& s = controller->states[p.state];
-      p.time += dt * s.speed / cycleLength(p);
+      p.time += dt * s.speed * speed / cycleLength(p);
     };
     step(current_);
     if (next_.state >= 0) {
@@ -285,11 +285,20 @@ void Animator::rebuildClips() {
   }
 }
 
+void Animator::awake() {
+  for (const AnimatorFloat& f : startFloats) setFloat(f.name, f.value);
+  if (!startState.empty()) play(startState, startTime);
+}
+
 void Animator::update() { advance(time().deltaTime); }
 
 void Animator::Register(TypeRegistry& registry) {
   registry.add<Animator>("Animator")
       .field("controller", &Animator::controller)
+      .field("speed", &Animator::speed)
+      .field("startState", &Animator::startState)
+      .field("startTime", &Animator::startTime)
+      .field("startFloats", &Animator::startFloats)
       .op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::play))
       .op("SetTrigger", &Animator::setTrigger)
       .op("ResetTrigger", &Animator::resetTrigger);

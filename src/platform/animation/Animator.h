@@ -30,9 +30,24 @@ struct ClipWeight {
   float weight = 0;       // the weights of one frame sum to 1
 };
 
+// A float parameter's value given in content.
+struct AnimatorFloat {
+  std::string name;
+  float value = 0;
+  static void describeFields(FieldList<AnimatorFloat>& f) {
+    f.field("name", &AnimatorFloat::name).field("value", &AnimatorFloat::value);
+  }
+};
+
 class Animator : public Component {
  public:
   std::shared_ptr<const AnimatorController> controller;  // content: "controller": "<name>"
+  // Where the machine stands when its object wakes (menu models, previews): a state played at
+  // a normalized time, and float parameters set. An empty state keeps the controller's default.
+  std::string startState;
+  float speed = 1;  // playback rate of every state: a small animal steps quicker than a bear
+  float startTime = 0;
+  std::vector<AnimatorFloat> startFloats;
 
   // Parameters. A bool parameter reads as 0 or 1 through getFloat, and the other way round.
   void setFloat(const std::string& name, float value);
@@ -60,6 +75,7 @@ class Animator : public Component {
   // previews may call it directly.
   void advance(float dt);
 
+  void awake() override;
   void update() override;
 
   static void Register(TypeRegistry& registry);
