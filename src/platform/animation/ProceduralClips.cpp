@@ -116,7 +116,7 @@ void leap(float t, Pose& p, float crouchEnd, float height, bool land) {
   p[Channel::Tail1].x = -10 * squat + 8 * air;
 }
 
-void jump(float t, const ClipStyle&, Pose& p) { leap(t, p, 0.2f, 0.35f, true); }
+void jump(float t, const ClipStyle&, Pose& p) { leap(t, p, 0.2f, 0.15f, true); }
 
 void takeoff(float t, const ClipStyle&, Pose& p) {
   leap(t, p, 0.3f, 0.0f, false);
@@ -128,7 +128,7 @@ void takeoff(float t, const ClipStyle&, Pose& p) {
 }
 
 void fly(float t, const ClipStyle& s, Pose& p) {
-  p.pelvisShift.y = 0.5f + 0.05f * wave(t, 0.25f);
+  p.pelvisShift.y = 0.2f + 0.05f * wave(t, 0.25f);
   symmetric(p, Channel::HindUpperL, Channel::HindUpperR, {-60, 0, 0});
   symmetric(p, Channel::HindLowerL, Channel::HindLowerR, {-25, 0, 0});
   symmetric(p, Channel::FrontUpperL, Channel::FrontUpperR, {40, 0, 0});
@@ -274,8 +274,8 @@ void alert(float t, const ClipStyle& s, Pose& p) {
 }
 
 void wingsFolded(float t, const ClipStyle&, Pose& p) {
-  symmetric(p, Channel::WingL, Channel::WingR, {0, 70, -28 + 1.5f * wave(t)});
-  symmetric(p, Channel::WingTipL, Channel::WingTipR, {0, -150, 0});
+  symmetric(p, Channel::WingL, Channel::WingR, {-14, 70, 12 + 1.5f * wave(t)});
+  symmetric(p, Channel::WingTipL, Channel::WingTipR, {0, -155, 8});
 }
 
 void wingsBeat(float t, const ClipStyle&, Pose& p) {
