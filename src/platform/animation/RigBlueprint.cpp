@@ -170,7 +170,7 @@ struct Builder {
     const float nl = d.neckLength, nt = d.neckThickness;
     MeshData neck;
     tubeZ(neck, 7, 0.05f, 0, {nt * 0.62f, nt * 0.62f}, -nl, 0, {nt * 0.45f, nt * 0.48f}, d.body, d.belly);
-    if (d.mane > 0) neck.append(shapes::ball(d.mane, 1, d.accent), glm::scale(glm::translate(glm::mat4(1), {0, nt * 0.1f, -nl * 0.35f}), {1.1f, 1.1f, 1.4f}));
+    if (d.mane > 0) neck.append(shapes::ball(d.mane, 1, d.accent), glm::scale(glm::translate(glm::mat4(1), {0, nt * 0.15f, -nl * 0.55f}), {1.15f, 1.2f, 1.0f}));
     const int neckBone = add("Neck", chest, Channel::Neck, {0, H * 0.22f, -0.27f * L}, rotX(d.neckAngle), std::move(neck));
 
     MeshData head;
