@@ -92,8 +92,10 @@ int Animator::parameter(const std::string& name, AnimatorParamType wanted, const
     return -1;
   }
   const AnimatorParamType have = controller->parameters[index].type;
+  // Floats may read and write bools (as 0 and 1); getBool also tells whether a trigger is set.
+  const bool reading = std::string_view(use).starts_with("get");
   const bool fits = have == wanted || (wanted == AnimatorParamType::Float && have == AnimatorParamType::Bool) ||
-                    (wanted == AnimatorParamType::Bool && have == AnimatorParamType::Trigger && use[0] == 'g');
+                    (reading && wanted == AnimatorParamType::Bool && have == AnimatorParamType::Trigger);
   if (!fits) {
     reportOnce(name, std::string("parameter \"") + name + "\" is a " + animatorParamTypeName(have) + ", not a " +
                          animatorParamTypeName(wanted) + " (" + use + ")");
