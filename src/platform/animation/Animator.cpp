@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -285,6 +286,15 @@ void Animator::rebuildClips() {
   } else {
     addStateClips(current_, 1);
   }
+}
+
+int Animator::stringToHash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return static_cast<int>(h);
 }
 
 void Animator::awake() {

@@ -71,6 +71,10 @@ class Animator : public Component {
   // The clips of the current pose and their weights.
   [[nodiscard]] const std::vector<ClipWeight>& clips();
 
+  // A stable 32-bit identifier of a parameter or state name (FNV-1a of its bytes), the same on
+  // every run and platform, for scripts that keep names as numbers.
+  [[nodiscard]] static int stringToHash(std::string_view name);
+
   // Advances the machine by dt game seconds. Called every frame by update(); tests and
   // previews may call it directly.
   void advance(float dt);
