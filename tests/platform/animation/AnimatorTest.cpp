@@ -197,3 +197,41 @@ TEST(AnimatorControllerTest, BadControllersAreRefusedWithTheirFault) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's creature machine in the game's content, driven the way the creature's
+// controls drive it.
+TEST(DinosaurControllerTest, ActionsReachTheirStatesAndReturn) {
+  World world;
+  Animator& a = world.createObject("Emberback").addComponent<Animator>();
+  a.controller = AnimatorController::load(EMBERWING_CONTENT_DIR, "dinosaur");
+  struct Step {
+    const char* action;  // "trigger:X", "bool:X=1", "wait:seconds"
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"trigger:ClawAttack", "ClawAttack"}, {"wait:1.3", "Locomotion"},
+      {"trigger:RightAttack", "RightAttack"}, {"wait:1.3", "Locomotion"},
+      {"trigger:FireAttack", "FireAttack"}, {"wait:2.4", "Locomotion"},
+      {"trigger:Fly", "TakeOff"}, {"bool:FlyEnd=1", "TakeOff"}, {"wait:1.2", "Flying"},
+      {"wait:3", "Flying"}, {"bool:FlyEnd=0", "Landing"}, {"bool:FlyEnd=1", "Locomotion"},
+      {"bool:Death=1", "Death"}, {"trigger:Jump", "Death"}, {"wait:2", "Death"},
+  };
+  for (const Step& s : steps) {
+    const std::string action = s.action;
+    const std::string name = action.substr(action.find(':') + 1);
+    if (action.starts_with("trigger:")) {
+      a.setTrigger(name);
+      for (int i = 0; i < 6; ++i) a.advance(0.05f);  // through the short cross-fade
+    } else if (action.starts_with("bool:")) {
+      a.setBool(name.substr(0, name.find('=')), name.back() == '1');
+      for (int i = 0; i < 12; ++i) a.advance(0.05f);
+    } else {
+      for (float t = 0; t < std::stof(name); t += 0.05f) a.advance(0.05f);
+    }
+    EXPECT_EQ(a.currentStateName(), std::string_view(s.expected)) << "after " << s.action;
+  }
+}
+
+}  // namespace

@@ -78,9 +78,25 @@ TEST_F(RigFixture, BonesFollowTheNearestAnimator) {
   EXPECT_LT(std::abs(glm::dot(foldedWing, wingL->transform().localRotation)), 0.99f);
 }
 
-TEST_F(RigFixture, EveryCreaturePrefabBuildsAndNamesOnlyKnownClips) {
-  log::ScopedCapture captured;
+TEST(ControllerContentTest, EveryControllerLoadsAndNamesOnlyKnownClips) {
   const std::vector<std::string> known = ProceduralClips::names();
+  int loaded = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(EMBERWING_CONTENT_DIR) / "animation")) {
+    std::string name = entry.path().filename().string();
+    name = name.substr(0, name.find('.'));
+    const auto controller = AnimatorController::load(EMBERWING_CONTENT_DIR, name);
+    for (const AnimatorState& state : controller->states) {
+      for (const AnimatorMotion& motion : state.motions) {
+        EXPECT_NE(std::find(known.begin(), known.end(), motion.clip), known.end()) << name << ": " << motion.clip;
+      }
+    }
+    ++loaded;
+  }
+  EXPECT_GE(loaded, 7);
+}
+
+TEST_F(RigFixture, EveryCreaturePrefabBuildsAndPosesWithoutComplaint) {
+  log::ScopedCapture captured;
   int built = 0;
   for (const char* folder : {"creatures", "animals"}) {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(EMBERWING_CONTENT_DIR) / "prefabs" / folder)) {
@@ -88,13 +104,7 @@ TEST_F(RigFixture, EveryCreaturePrefabBuildsAndNamesOnlyKnownClips) {
       name = std::string(folder) + "/" + name.substr(0, name.find('.'));
       GameObject& creature = spawn(name);
       EXPECT_NE(creature.findChild("Pelvis"), nullptr) << name;
-      auto* animator = creature.getComponent<Animator>();
-      ASSERT_NE(animator, nullptr) << name;
-      for (const AnimatorState& state : animator->controller->states) {
-        for (const AnimatorMotion& motion : state.motions) {
-          EXPECT_NE(std::find(known.begin(), known.end(), motion.clip), known.end()) << name << ": " << motion.clip;
-        }
-      }
+      EXPECT_NE(creature.getComponent<Animator>(), nullptr) << name;
       ++built;
     }
   }
