@@ -37,6 +37,7 @@ constexpr float kGrassDistance = 45;       // metres; grass beyond is not drawn
 constexpr float kLodNear = 45;             // metres to a tile's edge below which it is drawn finest
 constexpr float kLodFar = 110;            // ... and beyond which coarsest
 constexpr int kVegetationKinds = 4;
+constexpr float kPlantFarDistance = 50;    // metres to a tile's edge beyond which plants are drawn simpler
 
 // A mesh uploaded once: interleaved position, normal, colour.
 struct GpuMesh {
@@ -87,7 +88,7 @@ void freeMesh(GpuMesh& g) {
 
 // One kind of plant or rock in one terrain tile, drawn instanced.
 struct InstanceBatch {
-  GLuint vao = 0;
+  std::array<GLuint, 2> vao{};  // the near and the far mesh, sharing the instances
   GLuint instances = 0;  // buffer of (x, y, z, yaw, scale)
   GLsizei count = 0;
   int kind = 0;
@@ -151,7 +152,7 @@ struct Renderer::Impl {
   std::vector<std::array<GpuMesh, TerrainMesh::kLevels>> tiles;
   GpuMesh waterMesh;
   GLuint minimapTexture = 0;
-  std::array<GpuMesh, kVegetationKinds> plantMeshes;
+  std::array<std::array<GpuMesh, 2>, kVegetationKinds> plantMeshes;  // near, far
   std::vector<InstanceBatch> batches;
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
@@ -179,14 +180,19 @@ struct Renderer::Impl {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
     glBindVertexArray(0);
-    const std::array<const char*, kVegetationKinds> names{"pine", "broadleaf", "rock", "grass"};
-    for (int k = 0; k < kVegetationKinds; ++k) uploadMesh(plantMeshes[static_cast<size_t>(k)], *shapes::named(names[static_cast<size_t>(k)]));
+    const std::array<std::array<const char*, 2>, kVegetationKinds> names{
+        {{"pine", "pine_far"}, {"broadleaf", "broadleaf_far"}, {"rock", "rock_far"}, {"grass", "grass"}}};
+    for (size_t k = 0; k < names.size(); ++k) {
+      for (size_t l = 0; l < 2; ++l) uploadMesh(plantMeshes[k][l], *shapes::named(names[k][l]));
+    }
   }
 
   ~Impl() {
     dropTerrain();
     for (auto& [ptr, g] : meshes) freeMesh(g);
-    for (GpuMesh& g : plantMeshes) freeMesh(g);
+    for (auto& pair : plantMeshes) {
+      for (GpuMesh& g : pair) freeMesh(g);
+    }
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &flatVao);
     glDeleteBuffers(1, &flatVbo);
@@ -216,7 +222,7 @@ struct Renderer::Impl {
     if (minimapTexture != 0) glDeleteTextures(1, &minimapTexture);
     minimapTexture = 0;
     for (InstanceBatch& b : batches) {
-      glDeleteVertexArrays(1, &b.vao);
+      glDeleteVertexArrays(2, b.vao.data());
       glDeleteBuffers(1, &b.instances);
     }
     batches.clear();
@@ -263,7 +269,7 @@ struct Renderer::Impl {
 
   void buildVegetation(const Vegetation* veg) {
     for (InstanceBatch& b : batches) {
-      glDeleteVertexArrays(1, &b.vao);
+      glDeleteVertexArrays(2, b.vao.data());
       glDeleteBuffers(1, &b.instances);
     }
     batches.clear();
@@ -294,27 +300,30 @@ struct Renderer::Impl {
         b.count = static_cast<GLsizei>(data.size() / 5);
         b.center = tileInfo[t].center;
         b.radius = tileInfo[t].radius + 8.0f;  // trees lean out of their tile a little
-        const GpuMesh& mesh = plantMeshes[static_cast<size_t>(k)];
-        glGenVertexArrays(1, &b.vao);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        constexpr GLsizei stride = 10 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
         glGenBuffers(1, &b.instances);
         glBindBuffer(GL_ARRAY_BUFFER, b.instances);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-        glVertexAttribDivisor(3, 1);
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
-        glVertexAttribDivisor(4, 1);
+        glGenVertexArrays(2, b.vao.data());
+        for (size_t l = 0; l < 2; ++l) {
+          const GpuMesh& mesh = plantMeshes[static_cast<size_t>(k)][l];
+          glBindVertexArray(b.vao[l]);
+          glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+          constexpr GLsizei stride = 10 * sizeof(float);
+          glEnableVertexAttribArray(0);
+          glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+          glEnableVertexAttribArray(1);
+          glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+          glEnableVertexAttribArray(2);
+          glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+          glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+          glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+          glEnableVertexAttribArray(3);
+          glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+          glVertexAttribDivisor(3, 1);
+          glEnableVertexAttribArray(4);
+          glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+          glVertexAttribDivisor(4, 1);
+        }
         glBindVertexArray(0);
         batches.push_back(b);
       }
@@ -429,20 +438,6 @@ void Renderer::Impl::render(World& world) {
   }
   if (veg != vegetationFor) buildVegetation(veg);
 
-  // Sky.
-  glDepthMask(GL_FALSE);
-  sky.use();
-  sky.set("uInvViewProj", glm::inverse(viewProj));
-  sky.set("uCameraPos", eye);
-  sky.set("uSunDir", sunDir);
-  sky.set("uZenith", zenith);
-  sky.set("uHorizon", horizon);
-  sky.set("uGroundColor", horizon * 0.8f);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
-  glDepthMask(GL_TRUE);
-
   // Terrain, both sides (the skirts hang from the tile edges).
   lit.use();
   lit.set("uViewProj", viewProj);
@@ -474,8 +469,9 @@ void Renderer::Impl::render(World& world) {
     lit.set("uSway", b.kind == static_cast<int>(Vegetation::Kind::Rock) ? 0.0f : (isGrass ? 0.08f : 0.03f));
     // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
     if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
-    glBindVertexArray(b.vao);
-    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)];
+    const size_t lod = glm::distance(eye, b.center) - b.radius > kPlantFarDistance ? 1 : 0;
+    glBindVertexArray(b.vao[lod]);
+    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)][lod];
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
     stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
     ++stats.drawCalls;
@@ -501,6 +497,20 @@ void Renderer::Impl::render(World& world) {
     ++stats.drawCalls;
   }
   glDisable(GL_CULL_FACE);
+
+  // Sky, after the solid things: only the pixels they left uncovered are shaded.
+  glDepthMask(GL_FALSE);
+  sky.use();
+  sky.set("uInvViewProj", glm::inverse(viewProj));
+  sky.set("uCameraPos", eye);
+  sky.set("uSunDir", sunDir);
+  sky.set("uZenith", zenith);
+  sky.set("uHorizon", horizon);
+  sky.set("uGroundColor", horizon * 0.8f);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glDepthMask(GL_TRUE);
 
   // Water, see-through over what lies below it.
   glEnable(GL_BLEND);
