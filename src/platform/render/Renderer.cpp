@@ -139,11 +139,11 @@ struct Renderer::Impl {
   bool lookRead = false;
   glm::vec3 sunDir{0.4f, 0.8f, 0.3f};
   glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
-  glm::vec3 skyAmbient{0.42f, 0.5f, 0.62f};
-  glm::vec3 groundAmbient{0.28f, 0.26f, 0.22f};
+  glm::vec3 skyAmbient{0.38f, 0.45f, 0.58f};
+  glm::vec3 groundAmbient{0.22f, 0.2f, 0.17f};
   glm::vec3 zenith{0.24f, 0.47f, 0.82f};
   glm::vec3 horizon{0.72f, 0.84f, 0.94f};
-  float fogDensity = 0.0045f;
+  float fogDensity = 0.0034f;
 
   // The terrain, its water, vegetation and minimap picture, for one heightmap.
   std::weak_ptr<const Heightmap> builtFor;
@@ -202,8 +202,8 @@ struct Renderer::Impl {
 
   void readLook(const Settings& s) {
     lookRead = true;
-    const float elevation = glm::radians(s.getFloat("render.sunElevation", 48));
-    const float azimuth = glm::radians(s.getFloat("render.sunAzimuth", 140));
+    const float elevation = glm::radians(s.getFloat("render.sunElevation", 38));
+    const float azimuth = glm::radians(s.getFloat("render.sunAzimuth", 215));
     sunDir = glm::normalize(glm::vec3(std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
                                       -std::cos(azimuth) * std::cos(elevation)));
     fogDensity = s.getFloat("render.fogDensity", fogDensity);
