@@ -65,7 +65,10 @@ void registerRenderComponents(TypeRegistry& registry) {
       .field("fill", &Billboard::fill)
       .field("color", &Billboard::color)
       .field("backColor", &Billboard::backColor)
-      .field("maxDistance", &Billboard::maxDistance);
+      .field("maxDistance", &Billboard::maxDistance)
+      .field("label", &Billboard::label)
+      .field("labelHeight", &Billboard::labelHeight)
+      .field("labelColor", &Billboard::labelColor);
   registry.add<Vegetation>("Vegetation")
       .field("trees", &Vegetation::trees)
       .field("rocks", &Vegetation::rocks)

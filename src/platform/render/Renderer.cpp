@@ -28,9 +28,20 @@
 #include "platform/render/Vegetation.h"
 #include "platform/terrain/Terrain.h"
 
+// A tiny vector font for labels in the world (stb's header-only easy font).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#include <stb/stb_easy_font.h>
+#pragma GCC diagnostic pop
+
 namespace platform {
 
 namespace {
+
+constexpr float kFontCapHeight = 7;        // easy-font units from the top of a capital to its foot
 
 constexpr int kMinimapPixels = 256;        // side of the minimap's terrain picture
 constexpr float kGrassDistance = 45;       // metres; grass beyond is not drawn
@@ -387,6 +398,33 @@ struct Renderer::Impl {
     out.insert(out.end(), {a, b, d, a, d, e});
   }
 
+  // Writes a billboard's label centred above `base`, as quads facing the camera, with a shadow.
+  void label(const Billboard& b, const glm::vec3& base, const glm::vec3& right, const glm::vec3& up,
+             const glm::vec3& toEye) {
+    struct FontVertex {
+      float x, y, z;
+      unsigned char rgba[4];
+    };
+    static std::array<FontVertex, 4 * 400> buffer;  // room for 400 quads, about 40 characters
+    std::string text = b.label;
+    unsigned char white[4] = {255, 255, 255, 255};
+    const int quads = stb_easy_font_print(0, 0, text.data(), white, buffer.data(), sizeof buffer);
+    const float k = b.labelHeight / kFontCapHeight;  // metres per font unit
+    const float half = static_cast<float>(stb_easy_font_width(text.data())) * 0.5f;
+    for (int pass = 0; pass < 2; ++pass) {
+      const glm::vec4 color = pass == 0 ? glm::vec4(0, 0, 0, 0.6f * b.labelColor.a) : b.labelColor;
+      const glm::vec3 shift = pass == 0 ? (right - up) * (k * 0.7f) : toEye;
+      for (int q = 0; q < quads; ++q) {
+        FlatVertex v[4];
+        for (int i = 0; i < 4; ++i) {
+          const FontVertex& f = buffer[static_cast<size_t>(q * 4 + i)];
+          v[i] = {base + shift + right * ((f.x - half) * k) + up * ((kFontCapHeight - f.y) * k), color, {0, 0}};
+        }
+        flatScratch.insert(flatScratch.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+      }
+    }
+  }
+
   void render(World& world);
   void drawMinimap(World& world, const Heightmap* map);
 };
@@ -534,13 +572,14 @@ void Renderer::Impl::render(World& world) {
   for (Billboard* b : world.findAll<Billboard>()) {
     if (!b->isActiveAndEnabled()) continue;
     const glm::vec3 c = b->transform().position() + b->offset;
-    if (glm::distance(c, eye) > b->maxDistance || !frustum.sees(c, b->size.x)) continue;
+    if (glm::distance(c, eye) > b->maxDistance || !frustum.sees(c, b->size.x + 2.0f)) continue;
     const glm::vec3 r = camRight * (b->size.x * 0.5f);
     const glm::vec3 u = camUp * (b->size.y * 0.5f);
-    quad(flatScratch, c, r * 1.06f, u * 1.35f, b->backColor);
     const float f = std::clamp(b->fill, 0.0f, 1.0f);
     const glm::vec3 toEye = glm::normalize(eye - c) * 0.02f;
-    if (f > 0) quad(flatScratch, c - r * (1 - f) + toEye, r * f, u, b->color);
+    if (b->size.x > 0) quad(flatScratch, c, r * 1.06f, u * 1.35f, b->backColor);
+    if (f > 0 && b->size.x > 0) quad(flatScratch, c - r * (1 - f) + toEye, r * f, u, b->color);
+    if (!b->label.empty()) label(*b, c + camUp * (b->size.y + b->labelHeight * 0.4f), camRight, camUp, toEye);
   }
   drawFlat(flatScratch, viewProj, 0);
 
