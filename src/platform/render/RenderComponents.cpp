@@ -47,6 +47,7 @@ void registerRenderComponents(TypeRegistry& registry) {
       .field("looping", &ParticleSystem::looping)
       .field("rate", &ParticleSystem::rate)
       .field("burst", &ParticleSystem::burst)
+      .field("burstSpread", &ParticleSystem::burstSpread)
       .field("lifetime", &ParticleSystem::lifetime)
       .field("speed", &ParticleSystem::speed)
       .field("spread", &ParticleSystem::spread)

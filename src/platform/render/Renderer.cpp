@@ -592,7 +592,7 @@ void Renderer::Impl::render(World& world) {
         const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
         const float size = glm::mix(ps->size, ps->endSize, k) * (p.size / std::max(ps->size, 1e-4f));
         if (size <= 0) continue;
-        quad(flatScratch, p.position, camRight * size, camUp * size, glm::mix(ps->startColor, ps->endColor, k));
+        quad(flatScratch, p.position, camRight * size, camUp * size, glm::mix(ps->startColor, ps->endColor, k) * p.tint);
       }
     }
     glBlendFunc(GL_SRC_ALPHA, additive == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
