@@ -29,6 +29,24 @@ case "$check" in
     grep -q 'splash.scene.json' "$work/err" && grep -q '"SplashLoading"' "$work/err" && grep -q '"dleay"' "$work/err" ||
       { cat "$work/err"; echo "the line does not name the file, the object and the field"; exit 1; }
     ;;
+  screenshot_of_landscape)
+    # Two seconds of the game scene drawn offscreen: a PNG of 1280x720.
+    "$game" --scene 2 --screenshot "$work/shot.png" --game-seconds 2 --data-dir "$work/data" 2>"$work/err" ||
+      { cat "$work/err"; echo "the run failed"; exit 1; }
+    [ -s "$work/shot.png" ] || { cat "$work/err"; echo "no picture written"; exit 1; }
+    head -c 24 "$work/shot.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a0000000d4948445200000500000002d0' ||
+      { echo "not a 1280x720 PNG"; exit 1; }
+    ;;
+  says_no_display)
+    # No display server and no offscreen driver asked for: one clear line and exit code 3.
+    set +e
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --game-seconds 1 --data-dir "$work/data" 2>"$work/err"
+    code=$?
+    set -e
+    [ "$code" -eq 3 ] || { cat "$work/err"; echo "exit code was $code, not 3"; exit 1; }
+    grep -q 'no display' "$work/err" && grep -q -- '--headless' "$work/err" ||
+      { cat "$work/err"; echo "the message does not say there is no display and what to do"; exit 1; }
+    ;;
   *) echo "unknown check $check"; exit 2 ;;
 esac
 echo "1 passed, 0 failed"

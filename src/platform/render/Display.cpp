@@ -43,6 +43,16 @@ Display::Display(const DisplayOptions& options) : options_(options), fullscreen_
     throw DisplayError(std::string("no display could be opened (") + SDL_GetError() +
                        "); run with --headless, or set SDL_VIDEODRIVER=offscreen to draw without a screen");
   }
+  // With no display server SDL falls back to its offscreen driver by itself: a window nobody
+  // sees. Unless that was asked for (SDL_VIDEODRIVER=offscreen), say there is no display.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (!options_.offscreen && invisible && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw DisplayError("no display found (no X11 or Wayland server); run with --headless, or set "
+                       "SDL_VIDEODRIVER=offscreen to draw without a screen");
+  }
   SDL_GLContext context = nullptr;
 #if defined(EMBERWING_GLES)
   const bool ok = tryContext(options_, true, window_, context);

@@ -33,8 +33,8 @@ float hash01(int i) {
   return static_cast<float>(x & 0xFFFFu) / 65535.0f;
 }
 
-MeshData rock(float radius, int seed, const glm::vec4& color) {
-  MeshData m = ball(radius, 1, color);
+MeshData rock(float radius, int seed, const glm::vec4& color, int detail = 1) {
+  MeshData m = ball(radius, detail, color);
   // Displace corners consistently: faces share positions, so key by the rounded position.
   for (glm::vec3& p : m.positions) {
     const int key = static_cast<int>(std::lround(p.x * 97 + p.y * 389 + p.z * 1031)) + seed * 7919;
@@ -62,10 +62,25 @@ MeshData pine() {
   return m;
 }
 
+// Far versions of the plants: the same outline in a fraction of the triangles.
+MeshData pineFar() {
+  MeshData m;
+  m.append(prism(3, 0.25f, 0.18f, 1.2f, rgb(110, 72, 44)));
+  m.append(prism(6, 1.7f, 0.0f, 4.6f, rgb(52, 118, 66)), at({0, 1.0f, 0}));
+  return m;
+}
+
+MeshData broadleafFar() {
+  MeshData m;
+  m.append(prism(3, 0.3f, 0.2f, 2.0f, rgb(120, 80, 50)));
+  m.append(ball(1.9f, 0, rgb(96, 158, 64)), at({0, 3.1f, 0}, 0, {1, 0.9f, 1}));
+  return m;
+}
+
 MeshData broadleaf() {
   MeshData m;
   m.append(prism(5, 0.3f, 0.2f, 2.0f, rgb(120, 80, 50)));
-  m.append(ball(1.7f, 1, rgb(96, 158, 64)), at({0, 3.0f, 0}, 0, {1, 0.85f, 1}));
+  m.append(ball(1.7f, 0, rgb(96, 158, 64)), at({0, 3.0f, 0}, 0, {1, 0.85f, 1}));
   m.append(ball(1.1f, 0, rgb(120, 176, 72)), at({0.9f, 3.6f, 0.4f}));
   m.append(ball(1.0f, 0, rgb(84, 140, 58)), at({-0.8f, 2.6f, -0.5f}));
   return m;
@@ -79,8 +94,7 @@ MeshData grass() {
     const glm::vec3 side(-d.z * 0.08f, 0, d.x * 0.08f);
     const glm::vec3 tip = d * 0.35f + glm::vec3(0, 0.55f + 0.15f * hash01(i), 0);
     const glm::vec4 c = i % 2 ? rgb(110, 170, 70) : rgb(90, 150, 60);
-    m.addTriangle(-side, side, tip, c);
-    m.addTriangle(side, -side, tip, c);  // both faces, so a blade is seen from either side
+    m.addTriangle(-side, side, tip, c);  // drawn from both sides
   }
   // Lit like the ground it grows from, from whichever side it is seen.
   for (glm::vec3& n : m.normals) n = glm::vec3(0, 1, 0);
@@ -96,7 +110,7 @@ MeshData cave() {
   m.append(rock(4.0f, 13, rgb(136, 128, 118)), at({4.5f, 0, -0.5f}));
   // The dark mouth.
   const glm::vec4 dark = rgb(24, 20, 18);
-  m.addQuad({-2.2f, 0.05f, -3.6f}, {2.2f, 0.05f, -3.6f}, {1.6f, 3.2f, -3.2f}, {-1.6f, 3.2f, -3.2f}, dark);
+  m.addQuad({2.2f, 0.05f, -3.6f}, {-2.2f, 0.05f, -3.6f}, {-1.6f, 3.2f, -3.2f}, {1.6f, 3.2f, -3.2f}, dark);
   return m;
 }
 
@@ -304,6 +318,7 @@ MeshData torus(float radius, float thickness, int segments, int sides, const glm
 
 std::vector<std::string> names() {
   return {"box",  "ball", "cylinder",     "cone", "pine", "broadleaf", "rock", "grass", "cave",  "bridge",
+          "pine_far", "broadleaf_far", "rock_far",
           "bridge_burnt", "cage", "coin", "door", "ring", "fence",     "animal", "bird", "dragon"};
 }
 
@@ -321,6 +336,9 @@ std::shared_ptr<const MeshData> named(const std::string& name) {
   else if (name == "pine") m = pine();
   else if (name == "broadleaf") m = broadleaf();
   else if (name == "rock") m = rock(1.0f, 1, rgb(140, 134, 126));
+  else if (name == "rock_far") m = rock(1.0f, 1, rgb(140, 134, 126), 0);
+  else if (name == "pine_far") m = pineFar();
+  else if (name == "broadleaf_far") m = broadleafFar();
   else if (name == "grass") m = grass();
   else if (name == "cave") m = cave();
   else if (name == "bridge") m = bridge(false);
