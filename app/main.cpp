@@ -18,6 +18,7 @@
 #include "menu/MenuScripts.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/analytics/LocalAnalytics.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::string contentDir;
   int scene = 0;
+  std::string sceneFile;
   std::string screenshot;
   bool fullscreen = false;
   cli.add_flag("--headless", headless, "Run without a window or sound device");
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
   cli.add_option("--content", contentDir, "The game's content folder");
   cli.add_option("--seed", seed, "Seed of the game's random numbers");
   cli.add_option("--scene", scene, "Scene to start in: 0 splash, 1 menu, 2 game")->check(CLI::NonNegativeNumber);
+  cli.add_option("--scene-file", sceneFile, "Start in this scene file instead (a gallery or test scene)")
+      ->excludes("--scene");
   CLI11_PARSE(cli, argc, argv);
   if (!screenshot.empty()) {
     if (headless) {
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
   platform::registerRenderComponents(world.registry());
   platform::registerPhysicsComponents(world.registry());
   platform::registerNavigationComponents(world.registry());
+  platform::registerAnimationComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -196,7 +201,8 @@ int main(int argc, char** argv) {
   }
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
-  if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;
+  const bool loaded = sceneFile.empty() ? world.scenes().loadScene(scene) : world.scenes().loadSceneFile(sceneFile);
+  if (!loaded) return world.exitCode() != 0 ? world.exitCode() : 2;
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
