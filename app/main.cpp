@@ -15,7 +15,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "creature/CreatureScripts.h"
+#include "level/LevelScripts.h"
+#include "menu/MainMenu.h"
 #include "menu/MenuScripts.h"
+#include "menu/PlayerSelManager.h"
+#include "ui/GameUIManager.h"
+#include "ui/UiScripts.h"
+#include "platform/ui/Widgets.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/animation/AnimationComponents.h"
@@ -25,6 +32,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/navigation/NavigationService.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -46,6 +54,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr double kAutoplayCloseStartPanel = 2.5;  // seconds of play before --autoplay closes the start panel
+constexpr double kAutoplayTakeOff = 3;  // seconds of play before --autoplay presses the fly button
+
+// --autoplay: the stick held forward, and the fly button pressed once, like a player would.
+void steerAutoplay(platform::World& world, platform::InputService& input) {
+  static bool tookOff = false;
+  static int okKey = 0;  // frames of the Return key that closes the start panel: 1 down, 2 up
+  input.setScriptedAxis("Vertical", 1.0f);
+  if (okKey < 2 && world.time().unscaledTime >= kAutoplayCloseStartPanel) {
+    if (okKey++ == 0) input.scripted().keyDown(SDLK_RETURN);
+    else input.scripted().keyUp(SDLK_RETURN);
+  }
+  if (tookOff || world.time().unscaledTime < kAutoplayTakeOff) return;
+  GameUIManager* ui = GameUIManager::Instance.get();
+  if (ui != nullptr && ui->FlyButton && ui->FlyButton->isActiveAndEnabled()) tookOff = ui->FlyButton->press();
+}
+
+constexpr int kGameSceneNumber = 2;            // the scene a game start goes to
 constexpr double kFrameSeconds = 1.0 / 60.0;  // the frame length aimed at, and --fast's step
 constexpr int kNoDisplayExit = 3;             // exit code when no window can be opened
 
@@ -92,6 +118,15 @@ int main(int argc, char** argv) {
   cli.add_option("--content", contentDir, "The game's content folder");
   cli.add_option("--seed", seed, "Seed of the game's random numbers");
   cli.add_option("--scene", scene, "Scene to start in: 0 splash, 1 menu, 2 game")->check(CLI::NonNegativeNumber);
+  std::string mode;
+  std::optional<int> level;
+  std::optional<int> creature;
+  cli.add_option("--mode", mode, "Start a game in this mode (career or free), as the menu would")
+      ->check(CLI::IsMember({"career", "free"}));
+  cli.add_option("--level", level, "The career level to play, counted from 1")->check(CLI::PositiveNumber);
+  cli.add_option("--creature", creature, "The creature to play, counted from 0")->check(CLI::NonNegativeNumber);
+  bool autoplay = false;
+  cli.add_flag("--autoplay", autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
   cli.add_option("--scene-file", sceneFile, "Start in this scene file instead (a gallery or test scene)")
       ->excludes("--scene");
   CLI11_PARSE(cli, argc, argv);
@@ -116,6 +151,9 @@ int main(int argc, char** argv) {
   platform::registerUiComponents(world.registry());
   platform::registerTerrainComponents(world.registry());
   registerMenuScripts(world.registry());
+  registerLevelScripts(world.registry());
+  registerCreatureScripts(world.registry());
+  registerUiScripts(world.registry());
   platform::registerRenderComponents(world.registry());
   platform::registerPhysicsComponents(world.registry());
   platform::registerNavigationComponents(world.registry());
@@ -200,6 +238,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A start straight into the game: what the menu would have chosen, then the game scene.
+  if (!mode.empty() || level || creature) {
+    auto& saved = *world.service<platform::KeyValueStore>();
+    if (!mode.empty()) saved.setInt("ModeToPlay", mode == "free" ? 1 : 0);
+    if (level) MainMenu::levelNumber = *level;
+    if (creature) {
+      PlayerSelManager::selectedPlayer = *creature;
+      saved.setInt("SelectedPlayer", *creature);
+    }
+    if (sceneFile.empty()) scene = kGameSceneNumber;
+  }
   if (fast) world.scenes().setWaitForLoadingThread(true);
   const bool loaded = sceneFile.empty() ? world.scenes().loadScene(scene) : world.scenes().loadSceneFile(sceneFile);
   if (!loaded) return world.exitCode() != 0 ? world.exitCode() : 2;
@@ -217,6 +266,7 @@ int main(int argc, char** argv) {
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    if (autoplay) steerAutoplay(world, input);
     world.runFrame(dt);
     ++frame;
     if (frames && frame >= *frames) break;

@@ -1,0 +1,304 @@
+#include "creature/BlendTreeController.h"
+
+#include <algorithm>
+
+#include "platform/animation/Animator.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/input/InputService.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Widgets.h"
+#include "ui/GameUIManager.h"
+
+namespace {
+
+constexpr float kBackwardFactor = 0.2f;     // backward speed, fraction of groundhoizontalspeed
+constexpr double kRunningFrom = 0.6;        // forward axis above this (and at most 1) runs
+constexpr float kStaminaRegain = 7;         // per second, walking and exhausted
+constexpr float kRecoveryShare = 0.5f;      // exhaustion ends above this share of MaxStamina
+constexpr float kExhaustedBlendMax = 0.36f; // "vertical" ceiling while exhausted
+constexpr float kStaminaBarScale = 100;     // bar fill = Stamina / 100
+constexpr float kClimbFactor = 30;          // climb velocity = 30 × Δt × VerticalSpeed
+constexpr float kLandingForce = 40000;      // newtons, downward, each step while descending
+constexpr float kJumpForce = 20000;         // newtons, upward, one step
+constexpr double kTakeOffSettle = 0.5;      // seconds until the flying state is asserted again
+constexpr const char* kGroundTag = "Ground";
+
+float axis(const platform::World& world, const char* name) {
+  const auto* input = world.service<platform::InputService>();
+  return input != nullptr ? input->getAxis(name) : 0.0f;
+}
+
+}  // namespace
+
+void BlendTreeController::awake() {
+  Instance = this;
+  _rb = gameObject().getComponent<platform::Rigidbody>();
+  Stamina = MaxStamina;
+  UpdateStaminaBar();
+  VelocityHash = platform::Animator::stringToHash("Velocity");
+}
+
+void BlendTreeController::start() { CurrentLionDamage = LionDamage; }
+
+void BlendTreeController::turn(float degrees) { transform().turn(degrees); }
+
+void BlendTreeController::fixedUpdate() {
+  const float dt = time().deltaTime;
+  platform::Transform& t = transform();
+  // 1. The three axes.
+  CamX = axis(world(), "Mouse X");
+  VelocityX = axis(world(), "Horizontal");
+  VelocityZ = axis(world(), "Vertical");
+  // 2. Swipe flags.
+  if (CamX < 0) {
+    Left1 = true;
+    Right1 = false;
+    RotateSpeed = -CamX;
+  } else {
+    Left1 = false;
+    if (CamX > 0) {
+      Right1 = true;
+      RotateSpeed = CamX;
+    } else {
+      Right1 = false;
+    }
+  }
+  // 3. Joystick flags (a sideways stick overrides the swipe's magnitude).
+  if (VelocityX < 0) {
+    Left = true;
+    Right = false;
+    RotateSpeed = -VelocityX;
+  } else {
+    Left = false;
+    if (VelocityX > 0) {
+      Right = true;
+      RotateSpeed = VelocityX;
+    } else {
+      Right = false;
+    }
+  }
+  // 4, 5. Swipe turn, then joystick turn.
+  if (Left1) turn(-RotateSpeed);
+  else if (Right1) turn(RotateSpeed);
+  if (Left) turn(-RotateSpeed);
+  else if (Right) turn(RotateSpeed);
+  // 6, 7. Walking moves the body; the flight shift below adds to the same move.
+  glm::vec3 target = t.position();
+  bool moving = false;
+  if (VelocityZ > 0) {
+    target += t.forward() * VelocityZ * dt * groundhoizontalspeed;
+    moving = true;
+  }
+  if (VelocityZ < 0) {
+    target -= t.forward() * kBackwardFactor * dt * groundhoizontalspeed;
+    moving = true;
+  }
+  // 8. Running decision.
+  if (VelocityZ <= 1 && static_cast<double>(VelocityZ) > kRunningFrom) {
+    if (Stamina > 0 && CanRun) useStamina = true;
+  } else {
+    useStamina = false;
+  }
+  // 9. Stamina use and regain.
+  if (useStamina) {
+    if (Stamina > 0) {
+      Stamina -= SReduceSpeed * dt;
+      UpdateStaminaBar();
+    }
+    if (Stamina <= 0) CanRun = false;
+  } else if (CanRun && Stamina < MaxStamina) {
+    Stamina += kStaminaRegain * dt;
+    UpdateStaminaBar();
+  }
+  // 10. Gait parameter; while exhausted only the blend is held back.
+  if (CanRun) {
+    if (animator) animator->setFloat("vertical", VelocityZ);
+  } else {
+    if (Stamina <= kRecoveryShare * MaxStamina) {
+      Stamina += kStaminaRegain * dt;
+      UpdateStaminaBar();
+    } else {
+      CanRun = true;
+    }
+    VelocityZ = std::clamp(VelocityZ, -1.0f, kExhaustedBlendMax);
+    if (animator) animator->setFloat("vertical", VelocityZ);
+  }
+  // 11.
+  if (animator) animator->setFloat("horizontal", VelocityX);
+  // 12.
+  if (IsFlying) FlyingActive();
+  // 13.
+  if (ApplyLandingForce && _rb) _rb->addForce(-t.up() * kLandingForce, platform::ForceMode::Force);
+  // 14. Flight steering: a second turn and a forward shift in the creature's own frame.
+  if (IsFlying && !IsGrounded) {
+    VelocityX = axis(world(), "Horizontal");
+    VelocityZ = axis(world(), "Vertical");
+    if (VelocityX < 0) {
+      Left = true;
+      Right = false;
+      RotateSpeed = -VelocityX;
+      turn(-RotateSpeed);
+    } else {
+      Left = false;
+      if (VelocityX > 0) {
+        Right = true;
+        RotateSpeed = VelocityX;
+        turn(RotateSpeed);
+      } else {
+        Right = false;
+      }
+    }
+    if (VelocityZ > 0) {
+      target += t.rotation() * (glm::vec3(0, 0, VelocityZ) * dt * horizontalSpeed);
+      moving = true;
+    }
+  }
+  if (moving) {
+    if (_rb) _rb->movePosition(target);
+    else t.setPosition(target);
+  }
+}
+
+void BlendTreeController::FlyingActive() {
+  setWingsFlag(true);
+  if (FlyingSlider && _rb && transform().position().y < FlyingSlider->value)
+    _rb->setVelocity(glm::vec3(0, kClimbFactor * time().deltaTime * VerticalSpeed, 0));
+}
+
+void BlendTreeController::Jump() {
+  if (animator) animator->setTrigger("Jump");
+  if (_rb) _rb->addForce(transform().up() * kJumpForce, platform::ForceMode::Force);
+}
+
+void BlendTreeController::FlyButton() { startRoutine(FlyingWaitCo()); }
+
+platform::Routine BlendTreeController::FlyingWaitCo() {
+  GameUIManager* ui = GameUIManager::Instance.get();
+  if (!IsFlying) {
+    IsFlying = true;
+    IsGrounded = false;
+    if (_BoxCollider) _BoxCollider->setEnabled(false);
+    if (ui != nullptr) {
+      ui->FlyDownSprite();
+      ui->TurnOnFlyCam();
+    }
+    setInterfaceGroup(true, true);
+    setInterfaceGroup(false, false);
+    if (animator) animator->setTrigger("Fly");
+    for (const auto& wind : WindParticals)
+      if (wind) wind->setActive(true);
+    if (animator) animator->setBool("FlyEnd", true);
+    co_await platform::waitForSeconds(kTakeOffSettle);
+    IsFlying = true;
+    IsGrounded = false;
+  } else {
+    if (_BoxCollider) _BoxCollider->setEnabled(true);
+    if (ui != nullptr) {
+      ui->FlyUpSprite();
+      ui->TurnOnGroundCam();
+    }
+    ApplyLandingForce = true;
+    if (animator) animator->setBool("FlyEnd", false);
+    setInterfaceGroup(true, false);
+  }
+}
+
+void BlendTreeController::FlightEnded() {
+  setInterfaceGroup(false, true);
+  ApplyLandingForce = false;
+  if (animator) animator->setBool("FlyEnd", true);
+  IsFlying = false;
+  for (const auto& wind : WindParticals)
+    if (wind) wind->setActive(false);
+  setWingsFlag(false);
+}
+
+void BlendTreeController::onTriggerEnter(const platform::Contact& other) {
+  if (other.tag == kGroundTag) {
+    IsGrounded = true;
+    FlightEnded();
+  }
+}
+
+void BlendTreeController::onTriggerExit(const platform::Contact& other) {
+  if (other.tag == kGroundTag && IsFlying) IsGrounded = false;
+}
+
+void BlendTreeController::UpdateStaminaBar() {
+  if (StaminaBar) StaminaBar->fillAmount = Stamina / kStaminaBarScale;
+}
+
+void BlendTreeController::PlayFootSound() {
+  // The named sound "FootSteps" plays through the sound manager once it is part of the game.
+  if (!IsGrounded) return;
+}
+
+void BlendTreeController::PlayGrassFootSound() {
+  // The named sound "GrassFoot" plays through the sound manager once it is part of the game.
+  if (!IsGrounded) return;
+}
+
+void BlendTreeController::Attack() {
+  if (animator) animator->setTrigger("ClawAttack");
+}
+
+void BlendTreeController::FireAttack() {
+  if (animator) animator->setTrigger("FireAttack");
+}
+
+void BlendTreeController::Eat() {
+  if (animator) animator->setTrigger("Eat");
+}
+
+void BlendTreeController::Drink() {
+  if (animator) animator->setTrigger("Drink");
+}
+
+void BlendTreeController::setWingsFlag(bool fly) {
+  if (!Wings) return;
+  if (auto* wings = Wings->getComponent<platform::Animator>()) wings->setBool("fly", fly);
+}
+
+void BlendTreeController::setInterfaceGroup(bool flyingSlider, bool active) {
+  GameUIManager* ui = GameUIManager::Instance.get();
+  if (ui == nullptr) return;
+  const platform::Ref<platform::GameObject>& group = flyingSlider ? ui->FlyingSlider : ui->AttackButtons;
+  if (group) group->setActive(active);
+}
+
+void BlendTreeController::Register(platform::TypeRegistry& registry) {
+  registry.add<BlendTreeController>("BlendTreeController")
+      .field("animator", &BlendTreeController::animator)
+      .field("acceleration", &BlendTreeController::acceleration)
+      .field("deceleration", &BlendTreeController::deceleration)
+      .field("multiplier", &BlendTreeController::multiplier)
+      .field("FireParticle", &BlendTreeController::FireParticle)
+      .field("EnemyDamageBox", &BlendTreeController::EnemyDamageBox)
+      .field("EnemyFireDamageBox", &BlendTreeController::EnemyFireDamageBox)
+      .field("_BoxCollider", &BlendTreeController::_BoxCollider)
+      .field("horizontalSpeed", &BlendTreeController::horizontalSpeed)
+      .field("VerticalSpeed", &BlendTreeController::VerticalSpeed)
+      .field("groundhoizontalspeed", &BlendTreeController::groundhoizontalspeed)
+      .field("FlyingSlider", &BlendTreeController::FlyingSlider)
+      .field("Wings", &BlendTreeController::Wings)
+      .field("LionDamage", &BlendTreeController::LionDamage)
+      .field("MaxStamina", &BlendTreeController::MaxStamina)
+      .field("SReduceSpeed", &BlendTreeController::SReduceSpeed)
+      .field("StaminaBar", &BlendTreeController::StaminaBar)
+      .field("LionJaw", &BlendTreeController::LionJaw)
+      .field("FreeLookCam", &BlendTreeController::FreeLookCam)
+      .field("WindParticals", &BlendTreeController::WindParticals)
+      .op("Jump", &BlendTreeController::Jump)
+      .op("FlyButton", &BlendTreeController::FlyButton)
+      .op("FlightEnded", &BlendTreeController::FlightEnded)
+      .op("PlayFootSound", &BlendTreeController::PlayFootSound)
+      .op("PlayGrassFootSound", &BlendTreeController::PlayGrassFootSound)
+      .op("Attack", &BlendTreeController::Attack)
+      .op("FireAttack", &BlendTreeController::FireAttack)
+      .op("Eat", &BlendTreeController::Eat)
+      .op("Drink", &BlendTreeController::Drink);
+}

@@ -1,0 +1,5 @@
+#include "creature/CreatureScripts.h"
+
+#include "creature/BlendTreeController.h"
+
+void registerCreatureScripts(platform::TypeRegistry& registry) { BlendTreeController::Register(registry); }

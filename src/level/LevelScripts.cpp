@@ -1,0 +1,13 @@
+#include "level/LevelScripts.h"
+
+#include "level/GameManager.h"
+#include "level/GameTutorial.h"
+#include "level/GroundVolumes.h"
+#include "level/LevelObjectivesChecker.h"
+
+void registerLevelScripts(platform::TypeRegistry& registry) {
+  GameManager::Register(registry);
+  LevelObjectivesChecker::Register(registry);
+  GameTutorial::Register(registry);
+  GroundVolumes::Register(registry);
+}
