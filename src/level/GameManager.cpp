@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MiniMap.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/VirtualCamera.h"
@@ -28,9 +29,16 @@ constexpr double kEatButtonSeconds = 4;          // how long the eat button stay
 constexpr float kClawCooldown = 1, kJumpCooldown = 2, kFireCooldown = 4;  // seconds
 constexpr const char* kCameraTargetName = "Pelvis";
 
+// The creature takes the position, then the rotation, of `from`. Its physics body is switched
+// off for the move, so that it arrives there at once: a moved body would otherwise be swept
+// along the way and stopped by the first hill in between.
 void takePose(platform::GameObject& creature, const platform::GameObject& from) {
+  auto* body = creature.getComponent<platform::Rigidbody>();
+  const bool wasEnabled = body != nullptr && body->enabled();
+  if (wasEnabled) body->setEnabled(false);
   creature.transform().setPosition(from.transform().position());
   creature.transform().setRotation(from.transform().rotation());
+  if (wasEnabled) body->setEnabled(true);
 }
 
 void setActive(const platform::Ref<platform::GameObject>& object, bool active) {

@@ -1,0 +1,102 @@
+// The creature under the player's controls on the real game scene: walking, stamina, take-off,
+// climbing to the slider's height and landing.
+
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+#include "creature/BlendTreeController.h"
+#include "level/GameManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Transform.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/terrain/Heightmap.h"
+#include "platform/terrain/Terrain.h"
+#include "platform/ui/Widgets.h"
+#include "scenarios/GameSceneWorld.h"
+#include "ui/GameUIManager.h"
+
+namespace {
+
+// Free mode with the first creature, its controls on and standing on the ground.
+struct FreeModeGame : ::testing::Test {
+  FreeModeGame() : game(1, 1, 0) {}
+  void SetUp() override {
+    ASSERT_TRUE(game.loaded);
+    game.run(2.2);
+    ASSERT_TRUE(BlendTreeController::Instance);
+    creature = BlendTreeController::Instance.get();
+    ASSERT_TRUE(creature->IsGrounded);
+  }
+  float groundBelow() const {
+    const glm::vec3 p = creature->transform().position();
+    return platform::Terrain::find(*game.world)->heightmap->height(p.x, p.z);
+  }
+  bool pressFly() const { return GameUIManager::Instance->FlyButton->press(); }
+
+  test::GameSceneWorld game;
+  BlendTreeController* creature = nullptr;
+};
+
+TEST_F(FreeModeGame, HoldingForwardExhaustsStaminaAndRunningResumesOnlyAboveHalf) {
+  const float expected = creature->MaxStamina / creature->SReduceSpeed;
+  game.input->scripted().holdAxis("Vertical", 1.0f);
+  const double exhaustedAfter = game.runUntil([&] { return !creature->CanRun; }, 30);
+  EXPECT_NEAR(exhaustedAfter, expected, 0.25);
+  // Still held: stamina stays near zero and the gait blend is held back, not the walk.
+  const glm::vec3 before = creature->transform().position();
+  game.run(2);
+  EXPECT_FALSE(creature->CanRun);
+  EXPECT_LT(creature->Stamina, 1.0f);
+  EXPECT_LE(creature->animator->getFloat("vertical"), 0.36f + 1e-6f);
+  EXPECT_NEAR(glm::length(creature->transform().position() - before), 2 * creature->groundhoizontalspeed, 0.8);
+  // Walking (out of the running band) regains 7 a second; running comes back above half.
+  game.input->scripted().holdAxis("Vertical", 0.5f);
+  const double recoveredAfter = game.runUntil([&] { return creature->CanRun; }, 30);
+  EXPECT_NEAR(recoveredAfter, 0.5 * creature->MaxStamina / 7.0, 0.3);
+  EXPECT_GT(creature->Stamina, 0.5f * creature->MaxStamina);
+}
+
+TEST_F(FreeModeGame, AFullSidewaysStickTurnsFiftyDegreesASecondOnFoot) {
+  const glm::vec3 before = creature->transform().forward();
+  game.input->scripted().holdAxis("Horizontal", 1.0f);
+  game.run(1);
+  const glm::vec3 after = creature->transform().forward();
+  const float degrees = glm::degrees(std::acos(glm::clamp(glm::dot(before, after), -1.0f, 1.0f)));
+  EXPECT_NEAR(degrees, 50, 2.5);
+}
+
+TEST_F(FreeModeGame, TakeOffClimbsToTheSliderAndALandCommandEndsOnTheGround) {
+  ASSERT_TRUE(pressFly());
+  EXPECT_TRUE(creature->IsFlying);
+  EXPECT_FALSE(game.object("HUD/AbilityButtons/AttackButtons").activeSelf());
+  EXPECT_TRUE(game.object("HUD/FlyingSlider").activeSelf());
+  EXPECT_FALSE(creature->_BoxCollider->enabled());
+  EXPECT_TRUE(game.object("Cameras/FlyCam").activeSelf());
+  EXPECT_FALSE(game.object("Cameras/GroundCam").activeSelf());
+  const float height = creature->FlyingSlider->value;
+  game.runUntil([&] { return creature->transform().position().y >= height; }, 20);
+  EXPECT_GE(creature->transform().position().y, height - 0.5f);
+  // It hovers about the slider's height, gliding forward under the stick.
+  game.input->scripted().holdAxis("Vertical", 1.0f);
+  game.run(2);
+  EXPECT_NEAR(creature->transform().position().y, height, 3.0f);
+  EXPECT_TRUE(creature->IsFlying);
+  game.input->scripted().releaseAxes();
+
+  ASSERT_TRUE(pressFly());
+  EXPECT_TRUE(creature->ApplyLandingForce);
+  EXPECT_TRUE(creature->_BoxCollider->enabled());
+  EXPECT_FALSE(game.object("HUD/FlyingSlider").activeSelf());
+  EXPECT_TRUE(game.object("Cameras/GroundCam").activeSelf());
+  game.runUntil([&] { return !creature->IsFlying; }, 30);
+  EXPECT_FALSE(creature->IsFlying);
+  EXPECT_FALSE(creature->ApplyLandingForce);
+  EXPECT_TRUE(creature->IsGrounded);
+  EXPECT_TRUE(game.object("HUD/AbilityButtons/AttackButtons").activeSelf());
+  game.run(1);
+  EXPECT_NEAR(creature->transform().position().y, groundBelow(), 1.5f);
+}
+
+}  // namespace

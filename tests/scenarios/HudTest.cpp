@@ -1,0 +1,94 @@
+// The HUD's cooldowns and pause, pressed like a player would.
+
+#include <gtest/gtest.h>
+
+#include "level/GameManager.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Widgets.h"
+#include "scenarios/GameSceneWorld.h"
+#include "ui/GameUIManager.h"
+
+namespace {
+
+platform::Button& buttonAt(const test::GameSceneWorld& game, const std::string& path) {
+  return *game.object(path).getComponent<platform::Button>();
+}
+
+TEST(Hud, PauseStopsTheFlyCooldownAndResumeGoesOnWhereItStopped) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  game.run(2.2);
+  platform::Button& fly = buttonAt(game, "HUD/AbilityButtons/FlyButton");
+  platform::GameObject& fill = game.object("HUD/AbilityButtons/FlyButton/FlyFillImg");
+  ASSERT_TRUE(fly.press());
+  EXPECT_FALSE(fly.interactable);
+  EXPECT_FALSE(fly.press());  // a second press within the cooldown does nothing
+  game.run(0.5);
+  const float filled = fill.getComponent<platform::Image>()->fillAmount;
+  EXPECT_NEAR(filled, 0.5f / 1.5f, 0.05f);
+
+  ASSERT_TRUE(buttonAt(game, "HUD/PauseButton").press());
+  EXPECT_EQ(game.world->time().timeScale, 0.0f);
+  EXPECT_TRUE(game.object("HUD/PausePanel").activeSelf());
+  game.run(3);
+  EXPECT_FLOAT_EQ(fill.getComponent<platform::Image>()->fillAmount, filled);
+  EXPECT_FALSE(fly.interactable);
+
+  ASSERT_TRUE(buttonAt(game, "HUD/PausePanel/ResumeButton").press());
+  EXPECT_EQ(game.world->time().timeScale, 1.0f);
+  EXPECT_FALSE(game.object("HUD/PausePanel").activeSelf());
+  game.run(0.9);
+  EXPECT_FALSE(fly.interactable);
+  game.run(0.2);
+  EXPECT_TRUE(fly.interactable);
+  EXPECT_FALSE(fill.activeSelf());
+}
+
+// Each action button greys out for its cooldown while its fill sweeps from empty to full.
+TEST(Hud, ActionButtonCooldownsLastOneTwoAndFourSeconds) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  game.run(2.2);
+  struct Case {
+    const char* button;
+    const char* fill;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"ClawButton", "AttackFillImg", 1},
+      {"JumpButton", "JumpFillImg", 2},
+      {"FireButton", "FireFillImg", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const std::string path = std::string("HUD/AbilityButtons/AttackButtons/") + c.button;
+    platform::Button& button = buttonAt(game, path);
+    platform::GameObject& fill = game.object(path + "/" + c.fill);
+    ASSERT_TRUE(button.press());
+    EXPECT_FALSE(button.interactable);
+    EXPECT_TRUE(fill.activeSelf());
+    game.run(c.seconds / 2);
+    EXPECT_NEAR(fill.getComponent<platform::Image>()->fillAmount, 0.5f, 0.05f);
+    game.run(c.seconds / 2 - 0.05);
+    EXPECT_FALSE(button.interactable);
+    game.run(0.1);
+    EXPECT_TRUE(button.interactable);
+    EXPECT_FALSE(fill.activeSelf());
+  }
+}
+
+TEST(Hud, PickedUpCoinsAddUpAndTheLabelGoesTwoSecondsAfterTheFirst) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  game.run(0.1);
+  GameUIManager& ui = *GameUIManager::Instance;
+  ui.PicUpCoinsAdded();
+  EXPECT_EQ(ui.cointext->text, "Coin+ 25");
+  game.run(1);
+  ui.PicUpCoinsAdded();
+  EXPECT_EQ(ui.PickedCoins, 50);
+  game.run(1.05);
+  EXPECT_FALSE(ui.Cointextcontainer->activeSelf());
+}
+
+}  // namespace
