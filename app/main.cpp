@@ -21,6 +21,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Physics2DComponents.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
@@ -83,8 +85,10 @@ int main(int argc, char** argv) {
   platform::registerWidgets(world.registry());
   platform::registerTerrainComponents(world.registry());
   platform::registerPhysicsComponents(world.registry());
+  platform::registerPhysics2DComponents(world.registry());
   // Services before the first scene: components register with them as they are switched on.
   world.addService<platform::PhysicsWorld>();
+  world.addService<platform::Physics2D>();
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
