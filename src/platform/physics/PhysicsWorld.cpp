@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -48,7 +49,15 @@ glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
 
-// Pays per-second drag into Bullet's damping, a fraction of speed lost per second.
+// A Rigidbody's settings, to notice a script changing one.
+std::array<float, 11> settingsOf(const Rigidbody& rb) {
+  auto f = [](bool b) { return b ? 1.0f : 0.0f; };
+  return {rb.mass, rb.drag, rb.angularDrag, f(rb.useGravity), f(rb.isKinematic), f(rb.freezePositionX),
+          f(rb.freezePositionY), f(rb.freezePositionZ), f(rb.freezeRotationX), f(rb.freezeRotationY),
+          f(rb.freezeRotationZ)};
+}
+
+// Per-second drag as Bullet's damping: the fraction of speed lost per second.
 float damping(float perSecond) { return 1.0f - std::exp(-std::max(0.0f, perSecond)); }
 
 }  // namespace
@@ -104,6 +113,7 @@ struct BodyEntry {
   glm::vec3 lastPosition{0.0f};          // object pose last written or read
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   float smallestHalfExtent = 0.5f;       // metres: a step longer than half of it is swept
+  std::array<float, 11> settings{};      // the Rigidbody's settings as last applied
   size_t slot = 0;                       // index in PhysicsWorld::bodies_
 };
 
@@ -499,6 +509,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
 
 void PhysicsWorld::applyBodySettings(BodyEntry& b) {
   Rigidbody& rb = *b.rb;
+  b.settings = settingsOf(rb);
   if (rb.isKinematic != b.kinematic) {
     rebuildBody(b);
     return;
@@ -587,7 +598,9 @@ void PhysicsWorld::preStep(float dt) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     Transform& t = rb.gameObject().transform();
-    if (rb.hasMovePosition_) t.setPosition(rb.movePosition_);
+    if (settingsOf(rb) != b.settings) applyBodySettings(b);
+    // A script's own shift of the transform after movePosition (the flight shift) adds to the move.
+    if (rb.hasMovePosition_) t.setPosition(rb.movePosition_ + (t.position() - rb.moveBase_));
     if (rb.hasMoveRotation_) t.setRotation(rb.moveRotation_);
     const bool moved = rb.hasMovePosition_ || rb.hasMoveRotation_;
     rb.hasMovePosition_ = rb.hasMoveRotation_ = false;

@@ -93,6 +93,37 @@ TEST(Rigidbody, MovePositionLandsWhereAsked) {
   }
 }
 
+TEST(Rigidbody, AShiftOfTheTransformAfterMovePositionAddsToIt) {
+  // The flight steering walks the body with movePosition and then shifts its transform.
+  PhysicsScene s;
+  GameObject& o = s.body("Flyer", {0, 10, 0});
+  auto& rb = PhysicsScene::rigidbody(o);
+  rb.useGravity = false;
+  o.addComponent<SphereCollider>();
+  s.steps(1);
+  rb.movePosition({0, 10, -1});
+  o.transform().translateLocal({0, 0, -0.5f});
+  s.steps(1);
+  EXPECT_NEAR(glm::distance(o.transform().position(), glm::vec3(0, 10, -1.5f)), 0.0f, 1e-4f);
+}
+
+TEST(Rigidbody, SettingsChangedByAScriptApplyAtTheNextStep) {
+  PhysicsScene s;
+  GameObject& o = s.body("Prey", {0, 10, 0});
+  auto& rb = PhysicsScene::rigidbody(o);
+  o.addComponent<SphereCollider>();
+  s.steps(5);
+  EXPECT_LT(rb.velocity().y, 0.0f);
+  rb.isKinematic = true;  // set directly, without applySettings
+  const float y = o.transform().position().y;
+  s.steps(5);
+  EXPECT_FLOAT_EQ(o.transform().position().y, y) << "kinematic: it stays where its transform is";
+  rb.isKinematic = false;
+  rb.useGravity = false;
+  s.steps(5);
+  EXPECT_NEAR(o.transform().position().y, y, 1e-4f) << "no gravity";
+}
+
 TEST(Rigidbody, WalkingWithMovePositionKeepsItOnTheGround) {
   PhysicsScene s;
   s.hills();
