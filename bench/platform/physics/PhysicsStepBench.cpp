@@ -162,7 +162,38 @@ void bulletStep(benchmark::State& state) {
   world.removeCollisionObject(&ground);
 }
 
+// Animals moved by navigation: kinematic capsules whose transforms are set every step.
+void engineKinematicStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto map = makeHeightmap();
+  platform::World world;
+  auto& physics = world.addService<platform::PhysicsWorld>();
+  platform::GameObject& ground = world.createObject("Terrain");
+  ground.addComponent<platform::Terrain>().heightmap = map;
+  ground.addComponent<platform::TerrainCollider>();
+  std::vector<platform::GameObject*> animals;
+  for (int i = 0; i < n; ++i) {
+    platform::GameObject& o = world.createObject("Animal");
+    o.transform().localPosition = bodyStart(i, n, *map);
+    o.addComponent<platform::Rigidbody>().isKinematic = true;
+    o.addComponent<platform::CapsuleCollider>();
+    animals.push_back(&o);
+  }
+  int step = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      glm::vec3& p = animals[static_cast<size_t>(i)]->transform().localPosition;
+      const glm::vec2 w = wander(i, step) * kStep;
+      p += glm::vec3(w.x, 0.0f, w.y);
+      p.y = map->height(p.x, p.z) + 1.0f;
+    }
+    physics.fixedStep(world, kStep);
+    ++step;
+  }
+}
+
 BENCHMARK(engineStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(engineKinematicStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bulletStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // Keeps each run's time per step so that the ratios can be printed at the end.
