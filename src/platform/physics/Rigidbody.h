@@ -7,7 +7,8 @@
 // rigidbody of their own. Its centre of mass is the object's origin.
 //
 // A script that sets the transform of a dynamic body moves the body there at the next step
-// (velocity kept). movePosition/moveRotation do the same, as the body's move for the next step.
+// (velocity kept); a move of up to a few metres is swept and stops at the ground, a longer one is
+// a placement. movePosition/moveRotation do the same, as the body's move for the next step.
 
 #include <cstdint>
 #include <span>
