@@ -192,17 +192,22 @@ void engineKinematicStep(benchmark::State& state) {
   }
 }
 
-BENCHMARK(engineStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+// Three runs each: the machine is shared, and the ratio is taken between the fastest runs.
+BENCHMARK(engineStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(engineKinematicStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bulletStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bulletStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
-// Keeps each run's time per step so that the ratios can be printed at the end.
+// Keeps each benchmark's fastest time per step so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> perStep;  // run name → real seconds per step
+  std::map<std::string, double> perStep;  // "engineStep/100" → real seconds per step
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.iterations > 0) perStep[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+      const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+      auto it = perStep.find(name);
+      if (it == perStep.end() || t < it->second) perStep[name] = t;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -218,7 +223,8 @@ int main(int argc, char** argv) {
     const auto engine = reporter.perStep.find(std::string("engineStep/") + n);
     const auto bullet = reporter.perStep.find(std::string("bulletStep/") + n);
     if (engine == reporter.perStep.end() || bullet == reporter.perStep.end() || bullet->second <= 0) continue;
-    std::printf("N = %s bodies, %d triggers: engine %.1f us, Bullet alone %.1f us per step, overhead ratio %.3f\n", n,
+    std::printf("N = %s bodies, %d triggers: engine %.1f us, Bullet alone %.1f us per step (fastest of 3), "
+                "overhead ratio %.3f\n", n,
                 kTriggers, engine->second * 1e6, bullet->second * 1e6, engine->second / bullet->second);
   }
   benchmark::Shutdown();
