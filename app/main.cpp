@@ -29,6 +29,8 @@
 #include "platform/navigation/NavigationService.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Physics2DComponents.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderComponents.h"
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
   platform::registerPhysicsComponents(world.registry());
   platform::registerNavigationComponents(world.registry());
   platform::registerAnimationComponents(world.registry());
+  platform::registerPhysics2DComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -143,6 +146,7 @@ int main(int argc, char** argv) {
   // where it put them when that same step is simulated.
   world.addService<platform::NavigationService>();
   world.addService<platform::PhysicsWorld>();
+  world.addService<platform::Physics2D>();
   // The window first (its events open every frame), cameras, then drawing.
   platform::Display* display = nullptr;
   if (!headless) {
