@@ -15,6 +15,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "menu/MenuScripts.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
@@ -24,6 +27,10 @@
 #include "platform/render/Display.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Renderer.h"
+#include "platform/save/KeyValueStore.h"
+#include "platform/services/LocalClock.h"
+#include "platform/services/ScriptThreadQueue.h"
+#include "platform/services/StoreLinks.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
   platform::registerWidgets(world.registry());
   platform::registerTerrainComponents(world.registry());
   platform::registerRenderComponents(world.registry());
+  registerMenuScripts(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -106,6 +114,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The hand-over first: work from other threads runs at the very start of each frame.
+  auto& handOver = world.addService<platform::ScriptThreadQueue>();
+  // The saved progress, open before any script runs. It never fails the start: a damaged save
+  // file or an unusable data folder is logged and the game goes on (see KeyValueStore.h).
+  world.addService<platform::KeyValueStore>(config.dataDir);
+  world.addService<platform::LocalClock>();
+  world.addService<platform::StoreLinks>(world.settings());
+  world.addService<platform::analytics::LocalAnalytics>(config.dataDir, world.settings());
+  // The advert network's own random source follows the game's seed, so a seeded run repeats.
+  world.addService<platform::ads::LocalAdNetwork>(handOver.inbox(), platform::ads::AdBehaviour::fromSettings(world.settings()),
+                                                  config.seed);
   // The window first (its events open every frame), cameras, then drawing.
   platform::Display* display = nullptr;
   if (!headless) {

@@ -8,11 +8,17 @@ packages=(
   cmake ninja-build g++ pkg-config
   # engine core
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
+  # save store
+  libsqlite3-dev
+  # platform services: the system's opener for store links
+  xdg-utils
   # window and rendering (libgl1 and libegl1 at run time, also on the offscreen path)
   libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the ThreadSanitizer build of the threaded tests
+  libtsan2
 )
 
 if [[ "${1:-}" == "--tests" ]]; then packages+=("${test_packages[@]}"); fi
