@@ -12,8 +12,9 @@ packages=(
   libsqlite3-dev
   # platform services: the system's opener for store links
   xdg-utils
-  # window and rendering (libgl1 and libegl1 at run time, also on the offscreen path)
-  libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1
+  # window and rendering; at run time libgl1 and libegl1 (also offscreen) and Mesa's drivers,
+  # whose software renderer draws where there is no graphics card
+  libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1 libgl1-mesa-dri
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
