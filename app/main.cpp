@@ -211,12 +211,14 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
+  // With vsync the buffer swap paces the frames; sleeping as well would halve the rate.
+  const bool swapPaces = display != nullptr && display->vsync();
   while (!world.quitRequested()) {
     double dt = kFrameSeconds;
     if (!fast) {
       // Real time: hold the frame rate, and feed the frame's true length to the loop.
       const auto target = last + std::chrono::duration<double>(kFrameSeconds);
-      std::this_thread::sleep_until(target);
+      if (!swapPaces) std::this_thread::sleep_until(target);
       const auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
