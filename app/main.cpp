@@ -14,6 +14,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "menu/MenuScripts.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
@@ -34,6 +38,13 @@ fs::path defaultDataDir() {
     return fs::path(home) / ".local" / "share" / "emberwing";
   }
   return fs::current_path() / "emberwing-data";
+}
+
+// Sound recipes the build rendered: audio/ beside the executable.
+fs::path renderedAudioDir(const char* argv0) {
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  return (ec ? fs::path(argv0).parent_path() : exe.parent_path()) / "audio";
 }
 
 // content/ beside the executable (a packaged game), else the source tree's (a build tree).
@@ -71,13 +82,14 @@ int main(int argc, char** argv) {
   config.contentDir = contentDir.empty() ? defaultContentDir(argv[0]) : fs::path(contentDir);
   config.dataDir = dataDir.empty() ? defaultDataDir() : fs::path(dataDir);
   config.seed = seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  // No renderer or sound yet: every run is headless for now.
+  // No renderer yet: every run is headless for now. Sound plays unless --headless is given.
   config.headless = true;
-  (void)headless;
 
   platform::World world(config);
   // Every component type content may name is registered before the first scene loads.
   platform::registerWidgets(world.registry());
+  platform::registerAudioComponents(world.registry());
+  registerMenuScripts(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -85,6 +97,10 @@ int main(int argc, char** argv) {
     platform::log::error("{}", e.what());
     return 2;
   }
+
+  // Services the scenes' components need, before the first scene loads.
+  platform::ClipLibrary::setRenderedDir(renderedAudioDir(argv[0]));
+  world.addService<platform::AudioService>(!headless, config.contentDir / "audio" / "mixer.json");
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
   if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;

@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   # engine core
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
+  # audio
+  libopenal-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
