@@ -23,6 +23,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
 
 namespace fs = std::filesystem;
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   }
 
   // Services the scenes' components need, before the first scene loads.
+  world.addService<platform::KeyValueStore>(config.dataDir);
   platform::ClipLibrary::setRenderedDir(renderedAudioDir(argv[0]));
   world.addService<platform::AudioService>(!headless, config.contentDir / "audio" / "mixer.json");
 

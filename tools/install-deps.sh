@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   # engine core
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
+  # save store
+  libsqlite3-dev
   # audio
   libopenal-dev
 )

@@ -29,6 +29,13 @@ case "$check" in
     grep -q 'splash.scene.json' "$work/err" && grep -q '"SplashLoading"' "$work/err" && grep -q '"dleay"' "$work/err" ||
       { cat "$work/err"; echo "the line does not name the file, the object and the field"; exit 1; }
     ;;
+  headless_run_is_quiet)
+    # Headless there is no sound device: the game plays silently and says nothing about sound.
+    "$game" --headless --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"
+    if grep -Eiq 'error|warning|alsa|al lib|openal|sound' "$work/err"; then
+      cat "$work/err"; echo "a headless run logged a sound problem"; exit 1
+    fi
+    ;;
   *) echo "unknown check $check"; exit 2 ;;
 esac
 echo "1 passed, 0 failed"
