@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
 
   // Services the scenes' components need, before the first scene loads.
   world.addService<platform::KeyValueStore>(config.dataDir);
-  platform::ClipLibrary::setRenderedDir(renderedAudioDir(argv[0]));
+  // A packaged game's renderings of its recipes lie beside it; a build tree's are found anyway.
+  if (contentDir.empty()) platform::ClipLibrary::setRenderedDir(config.contentDir / "audio" / "recipes", renderedAudioDir(argv[0]));
   world.addService<platform::AudioService>(!headless, config.contentDir / "audio" / "mixer.json");
 
   if (fast) world.scenes().setWaitForLoadingThread(true);

@@ -8,14 +8,34 @@
 namespace platform {
 
 namespace {
+
+// Renderings of one recipes folder.
+struct Renderings {
+  std::filesystem::path recipes;   // the folder the recipes were rendered from
+  std::filesystem::path rendered;  // the folder of WAV files
+};
+
+Renderings defaultRenderings() {
+#if defined(EMBERWING_RENDERED_AUDIO_DIR) && defined(EMBERWING_CONTENT_DIR)
+  return {std::filesystem::path(EMBERWING_CONTENT_DIR) / "audio" / "recipes", EMBERWING_RENDERED_AUDIO_DIR};
+#else
+  return {};
+#endif
+}
+
 std::mutex mutex;
-std::filesystem::path renderedDir;  // guarded by mutex
+Renderings renderings = defaultRenderings();                     // guarded by mutex
 std::map<std::string, std::shared_ptr<const AudioClip>> cache;  // by file path; guarded by mutex
 
-// The build's rendering of a recipe, when there is one no older than the recipe.
-std::filesystem::path renderedFor(const std::filesystem::path& recipe, const std::filesystem::path& dir) {
-  if (dir.empty()) return {};
-  const auto wav = dir / (recipe.stem().string() + ".wav");
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec);
+}
+
+// The build's rendering of a recipe, when there is one of this recipe no older than it.
+std::filesystem::path renderedFor(const std::filesystem::path& recipe, const Renderings& r) {
+  if (r.rendered.empty() || !sameFolder(recipe.parent_path(), r.recipes)) return {};
+  const auto wav = r.rendered / (recipe.stem().string() + ".wav");
   std::error_code ec;
   const auto wavTime = std::filesystem::last_write_time(wav, ec);
   if (ec) return {};
@@ -23,11 +43,12 @@ std::filesystem::path renderedFor(const std::filesystem::path& recipe, const std
   if (ec || wavTime < recipeTime) return {};
   return wav;
 }
+
 }  // namespace
 
-void ClipLibrary::setRenderedDir(std::filesystem::path dir) {
+void ClipLibrary::setRenderedDir(std::filesystem::path recipesDir, std::filesystem::path renderedDir) {
   std::lock_guard lock(mutex);
-  renderedDir = std::move(dir);
+  renderings = {std::move(recipesDir), std::move(renderedDir)};
 }
 
 std::filesystem::path ClipLibrary::recipePath(const std::filesystem::path& contentDir, const std::string& name) {
@@ -41,11 +62,11 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::filesystem::path& c
   const bool wav = reference.size() > 4 && reference.compare(reference.size() - 4, 4, ".wav") == 0;
   const std::filesystem::path file = wav ? contentDir / reference : recipePath(contentDir, reference);
   const std::string key = std::filesystem::weakly_canonical(file).string();
-  std::filesystem::path rendered;
+  Renderings rendered;
   {
     std::lock_guard lock(mutex);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    rendered = renderedDir;
+    rendered = renderings;
   }
   if (!std::filesystem::exists(file)) {
     throw AudioClipError(file.string() + ": no such " + std::string(wav ? "clip" : "sound recipe"));

@@ -126,13 +126,16 @@ TEST(ClipLibrary, ARenderedFileStandsInForItsRecipeOnlyWhileItIsNotOlder) {
   fs::create_directories(rendered);
   // A rendering that is plainly not the recipe's (a different length) shows which one was read.
   test::tone(0.5)->saveWav(rendered / "Beep.wav");
-  ClipLibrary::setRenderedDir(rendered);
+  ClipLibrary::setRenderedDir(content.dir() / "audio" / "recipes", rendered);
   EXPECT_NEAR(ClipLibrary::get(content.dir(), "Beep")->lengthSeconds(), 0.5, 1e-3);
   content.write("audio/recipes/Boop.json", R"({"duration": 0.1, "layers": [{"freq": 500}]})");
   test::tone(0.5)->saveWav(rendered / "Boop.wav");
   fs::last_write_time(rendered / "Boop.wav", fs::last_write_time(content.dir() / "audio/recipes/Boop.json") - std::chrono::hours(1));
   EXPECT_NEAR(ClipLibrary::get(content.dir(), "Boop")->lengthSeconds(), 0.1, 1e-3) << "an older rendering is ignored";
-  ClipLibrary::setRenderedDir({});
+  ClipLibrary::setRenderedDir(content.dir() / "elsewhere", rendered);
+  content.write("audio/recipes/Bip.json", R"({"duration": 0.1, "layers": [{"freq": 500}]})");
+  test::tone(0.5)->saveWav(rendered / "Bip.wav");
+  EXPECT_NEAR(ClipLibrary::get(content.dir(), "Bip")->lengthSeconds(), 0.1, 1e-3) << "renderings of another folder are ignored";
   EXPECT_THROW(ClipLibrary::get(content.dir(), "../outside"), AudioClipError);
   EXPECT_THROW(ClipLibrary::get(content.dir(), "Missing"), AudioClipError);
 }
