@@ -36,6 +36,13 @@ case "$check" in
       cat "$work/err"; echo "a headless run logged a sound problem"; exit 1
     fi
     ;;
+  plays_through_a_device)
+    # With sound asked for and a device to play on (OpenAL Soft's null driver stands in for a sound
+    # card), the device opens: the game says nothing about sound, since it would warn if it could not.
+    ALSOFT_DRIVERS=null "$game" --game-seconds 2 --fast --data-dir "$work/data" 2>"$work/err"
+    if grep -Eiq 'error|warning|sound' "$work/err"; then cat "$work/err"; echo "the device did not open"; exit 1; fi
+    grep -qx 'scene "menu" is live' "$work/err" || { cat "$work/err"; echo "menu never went live"; exit 1; }
+    ;;
   *) echo "unknown check $check"; exit 2 ;;
 esac
 echo "1 passed, 0 failed"
