@@ -68,6 +68,7 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path&
   }
   if (format == 0) throw AudioClipError(where + ": no format chunk");
   if (data == nullptr) throw AudioClipError(where + ": no data chunk");
+  if (rate == 0 || rate > 384000) throw AudioClipError(where + ": sample rate " + std::to_string(rate) + " is not usable");
   if (channels != 1 && channels != 2) throw AudioClipError(where + ": " + std::to_string(channels) + " channels (only mono and stereo)");
   const bool pcm = format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
   const bool flt = format == kFormatFloat && bits == 32;

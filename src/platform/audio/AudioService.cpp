@@ -107,9 +107,9 @@ AudioService::AudioService(bool useDevice, const std::filesystem::path& mixerAss
 
 AudioService::~AudioService() {
   if (output_ == Output::None) return;
-  for (auto& [source, id] : voices_) {
-    alSourceStop(id);
-    alDeleteSources(1, &id);
+  for (auto& [source, voice] : voices_) {
+    alSourceStop(voice.id);
+    alDeleteSources(1, &voice.id);
   }
   for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
   alcMakeContextCurrent(nullptr);
@@ -139,7 +139,7 @@ unsigned AudioService::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
 
 unsigned AudioService::voiceFor(AudioSource& source) {
   auto it = voices_.find(&source);
-  if (it != voices_.end()) return it->second;
+  if (it != voices_.end()) return it->second.id;
   ALuint id = 0;
   alGenSources(1, &id);
   if (alGetError() != AL_NO_ERROR) return 0;
@@ -148,7 +148,7 @@ unsigned AudioService::voiceFor(AudioSource& source) {
   alSource3f(id, AL_POSITION, 0, 0, 0);
   alSourcef(id, AL_ROLLOFF_FACTOR, 0);
   alSourcef(id, AL_MAX_GAIN, AudioMixer::kMaxGain);
-  voices_.emplace(&source, id);
+  voices_.emplace(&source, Voice{&source, id});
   return id;
 }
 
@@ -156,14 +156,15 @@ void AudioService::refresh(AudioSource& source) {
   if (output_ == Output::None) return;
   auto it = voices_.find(&source);
   if (it == voices_.end()) return;
+  const unsigned id = it->second.id;
   const float gain = std::clamp(source.volume, 0.0f, 1.0f) * mixer_.routeGain(source.output.name);
-  alSourcef(it->second, AL_GAIN, std::min(gain, AudioMixer::kMaxGain));
-  alSourcef(it->second, AL_PITCH, std::clamp(source.pitch, 0.01f, 4.0f));
-  alSourcei(it->second, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+  alSourcef(id, AL_GAIN, std::min(gain, AudioMixer::kMaxGain));
+  alSourcef(id, AL_PITCH, std::clamp(source.pitch, 0.01f, 4.0f));
+  alSourcei(id, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
 }
 
 void AudioService::applyAll() {
-  for (auto& [source, id] : voices_) refresh(*const_cast<AudioSource*>(source));
+  for (auto& [key, voice] : voices_) refresh(*voice.source);
 }
 
 void AudioService::play(AudioSource& source) {
@@ -182,7 +183,7 @@ void AudioService::play(AudioSource& source) {
 
 void AudioService::stop(AudioSource& source) {
   if (output_ == Output::None) return;
-  if (auto it = voices_.find(&source); it != voices_.end()) alSourceStop(it->second);
+  if (auto it = voices_.find(&source); it != voices_.end()) alSourceStop(it->second.id);
 }
 
 bool AudioService::isPlaying(const AudioSource& source) const {
@@ -190,15 +191,15 @@ bool AudioService::isPlaying(const AudioSource& source) const {
   auto it = voices_.find(&source);
   if (it == voices_.end()) return false;
   ALint state = AL_STOPPED;
-  alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+  alGetSourcei(it->second.id, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
 }
 
 void AudioService::forget(AudioSource& source) {
   auto it = voices_.find(&source);
   if (it == voices_.end()) return;
-  alSourceStop(it->second);
-  alDeleteSources(1, &it->second);
+  alSourceStop(it->second.id);
+  alDeleteSources(1, &it->second.id);
   voices_.erase(it);
 }
 
@@ -215,9 +216,8 @@ void AudioService::lateFrame(World& world, float /*dt*/) {
   owedFrames_ += world.time().unscaledDeltaTime * kLoopbackRate;
   const int frames = static_cast<int>(owedFrames_);
   owedFrames_ -= frames;
-  static thread_local std::vector<float> scratch;
-  scratch.resize(static_cast<size_t>(frames) * 2);
-  if (frames > 0) al_->renderSamples(al_->device, scratch.data(), frames);
+  scratch_.resize(static_cast<size_t>(frames) * 2);
+  if (frames > 0) al_->renderSamples(al_->device, scratch_.data(), frames);
 }
 
 }  // namespace platform

@@ -74,7 +74,12 @@ class AudioService : public Service {
     unsigned id = 0;
   };
   std::unordered_map<const AudioClip*, Buffer> buffers_;
-  std::unordered_map<const AudioSource*, unsigned> voices_;  // OpenAL source per component
+  struct Voice {
+    AudioSource* source;  // the component the OpenAL source plays for
+    unsigned id;          // the OpenAL source
+  };
+  std::unordered_map<const AudioSource*, Voice> voices_;
+  std::vector<float> scratch_;  // the dropped mix of a silent frame
 };
 
 }  // namespace platform

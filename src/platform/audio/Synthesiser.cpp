@@ -20,6 +20,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kDefaultRate = 44100;        // frames per second
 constexpr double kMusicTail = 3.0;         // seconds rendered past a loop's end, wrapped to its start
 constexpr int kFilterUpdate = 16;          // samples between filter coefficient updates in a glide
+constexpr double kMaxMusicSeconds = 600;   // longest music loop a recipe may ask for
 
 // A recipe that does not make sense; caught and re-thrown with the clip's name.
 struct RecipeError {
@@ -56,6 +57,15 @@ double number(const Json& j, const char* key, double fallback) {
   if (!j.contains(key)) return fallback;
   if (!j[key].is_number()) throw RecipeError{std::string("\"") + key + "\" must be a number"};
   return j[key].get<double>();
+}
+
+// A whole number within [lo, hi]; anything else is a mistake in the recipe.
+int whole(const Json& j, const char* key, int fallback, int lo, int hi) {
+  const double v = number(j, key, fallback);
+  if (!(v >= lo && v <= hi)) {
+    throw RecipeError{std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " + std::to_string(hi)};
+  }
+  return static_cast<int>(v);
 }
 
 // A value that may glide: a number, or [start, end].
@@ -341,6 +351,7 @@ void renderEffect(Canvas& out, const Json& recipe, std::uint64_t seed) {
       for (const Json& n : layer["notes"]) {
         if (!n.is_array() || n.size() != 3 || !n[0].is_string()) throw RecipeError{"a note is [\"E5\", start, length]"};
         const double f = noteHz(noteNumber(n[0].get<std::string>()));
+        if (!n[1].is_number() || !n[2].is_number()) throw RecipeError{"a note is [\"E5\", start, length]"};
         notes.emplace_back(start + n[1].get<double>(), n[2].get<double>(), Glide{f, f});
       }
     } else {
@@ -351,7 +362,7 @@ void renderEffect(Canvas& out, const Json& recipe, std::uint64_t seed) {
     double every = 0, pitchJitter = 0, gainJitter = 0, timeJitter = 0, decayEach = 1;
     if (layer.contains("repeat")) {
       const Json& r = layer["repeat"];
-      count = std::clamp(static_cast<int>(number(r, "count", 1)), 1, 500);
+      count = whole(r, "count", 1, 1, 500);
       every = number(r, "every", 0.25);
       pitchJitter = number(r, "pitchJitter", 0);   // fraction of the pitch
       gainJitter = number(r, "gainJitter", 0);     // fraction of the gain
@@ -364,8 +375,9 @@ void renderEffect(Canvas& out, const Json& recipe, std::uint64_t seed) {
       for (const auto& [noteStart, noteLength, noteHz] : notes) {
         const double p = 1 + pitchJitter * rng.signedUnit();
         const double at = std::max(0.0, noteStart + k * every + timeJitter * rng.signedUnit());
+        if (at >= duration) continue;  // past the clip's end
         const double v = level * std::max(0.0, 1 + gainJitter * rng.signedUnit());
-        renderNote(out, timbre, at, noteLength, Glide{noteHz.from * p, noteHz.to * p}, v, rng.next());
+        renderNote(out, timbre, at, std::min(noteLength, duration - at), Glide{noteHz.from * p, noteHz.to * p}, v, rng.next());
       }
       level *= decayEach;
     }
@@ -467,8 +479,8 @@ std::vector<std::vector<MelodyNote>> composePhrase(const std::vector<Chord>& cho
 
 void renderMusic(Canvas& out, const Json& m, std::uint64_t seed, double& loopSeconds) {
   const double tempo = number(m, "tempo", 90);
-  const int beatsPerBar = static_cast<int>(number(m, "beatsPerBar", 4));
-  if (tempo < 30 || tempo > 240 || beatsPerBar < 2 || beatsPerBar > 8) throw RecipeError{"tempo 30..240 and beatsPerBar 2..8"};
+  const int beatsPerBar = whole(m, "beatsPerBar", 4, 2, 8);
+  if (!(tempo >= 30 && tempo <= 240)) throw RecipeError{"\"tempo\" must be between 30 and 240"};
   const double beatSeconds = 60.0 / tempo;
   const int tonic = noteNumber(m.value("key", "C") + "4");
   const auto& scale = m.value("mode", "major") == "minor" ? kMinor : kMajor;
@@ -499,6 +511,7 @@ void renderMusic(Canvas& out, const Json& m, std::uint64_t seed, double& loopSec
   }
   const double barSeconds = beatSeconds * beatsPerBar;
   loopSeconds = barSeconds * static_cast<double>(bars.size());
+  if (loopSeconds > kMaxMusicSeconds) throw RecipeError{"the music is longer than " + std::to_string(static_cast<int>(kMaxMusicSeconds)) + " s"};
   out.ensure(static_cast<size_t>((loopSeconds + kMusicTail) * out.rate));
   auto hz = [&](int step, int octaveShift) { return noteHz(tonic + stepSemis(scale, step) + 12 * octaveShift); };
 
@@ -507,7 +520,7 @@ void renderMusic(Canvas& out, const Json& m, std::uint64_t seed, double& loopSec
   for (const Json& inst : m["instruments"]) {
     const std::string part = inst.value("part", "");
     const Timbre timbre = readTimbre(inst);
-    const int octave = static_cast<int>(number(inst, "octave", 0));  // octaves from the fourth
+    const int octave = whole(inst, "octave", 0, -3, 3);  // octaves from the fourth
     std::vector<int> playIn;  // form positions this instrument plays in; empty: all
     if (inst.contains("playIn")) playIn = inst["playIn"].get<std::vector<int>>();
     auto plays = [&](const Bar& bar) {
@@ -529,6 +542,7 @@ void renderMusic(Canvas& out, const Json& m, std::uint64_t seed, double& loopSec
       // bar walks to the fifth when "walk" is set.
       std::vector<std::pair<double, double>> pattern = {{0.0, static_cast<double>(beatsPerBar)}};
       if (inst.contains("pattern")) pattern = inst["pattern"].get<std::vector<std::pair<double, double>>>();
+      if (pattern.empty()) throw RecipeError{"a bass \"pattern\" needs at least one [beat, beats]"};
       const bool walk = inst.value("walk", false);
       for (size_t b = 0; b < bars.size(); ++b) {
         if (!plays(bars[b])) continue;
@@ -542,9 +556,10 @@ void renderMusic(Canvas& out, const Json& m, std::uint64_t seed, double& loopSec
     } else if (part == "arp") {
       // Chord tones cycled on a grid: "pattern" indexes the chord's tones, counting on into the
       // next octave; -1 rests.
-      const int steps = static_cast<int>(number(inst, "steps", 8));
+      const int steps = whole(inst, "steps", 8, 1, 64);
       std::vector<int> pattern = {0, 1, 2, 1};
       if (inst.contains("pattern")) pattern = inst["pattern"].get<std::vector<int>>();
+      if (pattern.empty()) throw RecipeError{"an arp \"pattern\" needs at least one step"};
       const double stepSeconds = barSeconds / steps;
       const double gate = number(inst, "gate", 0.8);
       for (size_t b = 0; b < bars.size(); ++b) {
@@ -566,7 +581,10 @@ void renderMusic(Canvas& out, const Json& m, std::uint64_t seed, double& loopSec
       std::vector<std::vector<std::pair<double, double>>> rhythms = {
           {{0, 1.5}, {1.5, 0.5}, {2, 2}}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 2}, {2, 1}, {3, 1}}, {{0, 3}, {3, 1}}};
       if (inst.contains("rhythms")) rhythms = inst["rhythms"].get<std::vector<std::vector<std::pair<double, double>>>>();
-      const int low = static_cast<int>(number(inst, "low", 7)), high = static_cast<int>(number(inst, "high", 16));
+      if (rhythms.empty() || std::any_of(rhythms.begin(), rhythms.end(), [](auto& r) { return r.empty(); })) {
+        throw RecipeError{"melody \"rhythms\" are bars of [beat, beats], none empty"};
+      }
+      const int low = whole(inst, "low", 7, -14, 28), high = whole(inst, "high", 16, low, 35);
       const double restChance = number(inst, "rest", 0.0);  // chance that a bar (not a cadence) is silent
       std::map<std::string, std::vector<std::vector<MelodyNote>>> phrases;
       std::map<std::pair<std::string, int>, std::vector<std::vector<MelodyNote>>> played;
@@ -660,11 +678,9 @@ std::shared_ptr<const AudioClip> Synthesiser::render(const std::string& name, co
   try {
     if (!recipe.is_object()) throw RecipeError{"a recipe is a JSON object"};
     Canvas out;
-    out.rate = static_cast<int>(number(recipe, "sampleRate", kDefaultRate));
-    if (out.rate < 8000 || out.rate > 96000) throw RecipeError{"\"sampleRate\" must be 8000..96000"};
+    out.rate = whole(recipe, "sampleRate", kDefaultRate, 8000, 96000);
     const bool music = recipe.contains("music");
-    out.channels = static_cast<int>(number(recipe, "channels", music ? 2 : 1));
-    if (out.channels != 1 && out.channels != 2) throw RecipeError{"\"channels\" must be 1 or 2"};
+    out.channels = whole(recipe, "channels", music ? 2 : 1, 1, 2);
     const auto seed = static_cast<std::uint64_t>(number(recipe, "seed", 1));
     if (music) {
       double loop = 0;

@@ -90,6 +90,11 @@ TEST(Recipes, AWrongRecipeIsRefusedNamingTheFileAndTheProblem) {
                        Case{R"({"music": {"tempo": 90, "sections": {"A": ["I", "IX"]}, "form": ["A"], "instruments": []}})",
                             "unknown chord \"IX\""},
                        Case{R"({"music": {"sections": {"A": ["I"]}, "form": ["B"], "instruments": []}})", "section \"B\""},
+                       Case{R"({"duration": 1, "layers": [{"repeat": {"count": 1e12}}]})", "\"count\" must be between"},
+                       Case{R"({"music": {"sections": {"A": ["I"]}, "form": ["A"], "instruments": [{"part": "arp", "steps": 0}]}})",
+                            "\"steps\" must be between"},
+                       Case{R"({"music": {"sections": {"A": ["I"]}, "form": ["A"], "instruments": [{"part": "arp", "pattern": []}]}})",
+                            "pattern"},
                        Case{"{ not json", "parse"}}) {
     const auto file = content.write("audio/recipes/Bad.json", c.text);
     try {
