@@ -15,6 +15,8 @@
 #include <CLI/CLI.hpp>
 
 #include "menu/MenuScripts.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/analytics/LocalAnalytics.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/ClipLibrary.h"
@@ -24,6 +26,10 @@
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/services/LocalClock.h"
+#include "platform/services/ScriptThreadQueue.h"
+#include "platform/services/StoreLinks.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +96,7 @@ int main(int argc, char** argv) {
   // Every component type content may name is registered before the first scene loads.
   platform::registerWidgets(world.registry());
   platform::registerAudioComponents(world.registry());
+  platform::registerTerrainComponents(world.registry());
   registerMenuScripts(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
@@ -99,9 +106,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Services the scenes' components need, before the first scene loads.
+  // The hand-over first: work from other threads runs at the very start of each frame.
+  auto& handOver = world.addService<platform::ScriptThreadQueue>();
+  // The saved progress, open before any script runs. It never fails the start: a damaged save
+  // file or an unusable data folder is logged and the game goes on (see KeyValueStore.h).
   world.addService<platform::KeyValueStore>(config.dataDir);
-  // A packaged game's renderings of its recipes lie beside it; a build tree's are found anyway.
+  world.addService<platform::LocalClock>();
+  world.addService<platform::StoreLinks>(world.settings());
+  world.addService<platform::analytics::LocalAnalytics>(config.dataDir, world.settings());
+  // The advert network's own random source follows the game's seed, so a seeded run repeats.
+  world.addService<platform::ads::LocalAdNetwork>(handOver.inbox(), platform::ads::AdBehaviour::fromSettings(world.settings()),
+                                                  config.seed);
+  // Sound: the device unless --headless (then, or without one, a silent mix). A packaged game's
+  // renderings of its recipes lie beside it; a build tree's are found anyway.
   if (contentDir.empty()) platform::ClipLibrary::setRenderedDir(config.contentDir / "audio" / "recipes", renderedAudioDir(argv[0]));
   world.addService<platform::AudioService>(!headless, config.contentDir / "audio" / "mixer.json");
 

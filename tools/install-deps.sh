@@ -10,11 +10,15 @@ packages=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
   # save store
   libsqlite3-dev
+  # platform services: the system's opener for store links
+  xdg-utils
   # audio
   libopenal-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the ThreadSanitizer build of the threaded tests
+  libtsan2
 )
 
 if [[ "${1:-}" == "--tests" ]]; then packages+=("${test_packages[@]}"); fi

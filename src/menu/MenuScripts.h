@@ -1,8 +1,10 @@
 #pragma once
-// Registers the menu folder's scripts (progress, menus and sound) with the type registry.
+// The progress-and-menus scripts: saved progress and the coin wallet, the menus, creature
+// selection, avatar, sound.
 
 namespace platform {
 class TypeRegistry;
 }
 
+// Registers every script of this folder with the type registry.
 void registerMenuScripts(platform::TypeRegistry& registry);

@@ -43,6 +43,26 @@ case "$check" in
     if grep -Eiq 'error|warning|sound' "$work/err"; then cat "$work/err"; echo "the device did not open"; exit 1; fi
     grep -qx 'scene "menu" is live' "$work/err" || { cat "$work/err"; echo "menu never went live"; exit 1; }
     ;;
+  keeps_garbage_save_aside)
+    # A garbage save file: the game starts, keeps the garbage beside a new store, and logs one
+    # line naming both files.
+    mkdir -p "$work/data"
+    for _ in $(seq 200); do printf 'garbage, not a save file\n'; done >"$work/data/prefs.sqlite3"
+    cp "$work/data/prefs.sqlite3" "$work/garbage"
+    set +e
+    "$game" --headless --game-seconds 1 --fast --data-dir "$work/data" 2>"$work/err"
+    code=$?
+    set -e
+    [ "$code" -eq 0 ] || { cat "$work/err"; echo "exit code was $code"; exit 1; }
+    kept=("$work"/data/prefs.sqlite3.damaged-*)
+    [ "${#kept[@]}" -eq 1 ] && [ -f "${kept[0]}" ] || { ls -la "$work/data"; echo "expected one kept file"; exit 1; }
+    cmp -s "${kept[0]}" "$work/garbage" || { echo "the kept file differs from the garbage"; exit 1; }
+    [ "$(head -c 15 "$work/data/prefs.sqlite3")" = "SQLite format 3" ] || { echo "no new store"; exit 1; }
+    naming=$(grep -F "\"$work/data/prefs.sqlite3\"" "$work/err" | grep -cF "\"${kept[0]}\"" || true)
+    mentions=$(grep -cF "prefs.sqlite3" "$work/err" || true)
+    [ "$naming" -eq 1 ] && [ "$mentions" -eq 1 ] ||
+      { cat "$work/err"; echo "expected one line naming both files"; exit 1; }
+    ;;
   *) echo "unknown check $check"; exit 2 ;;
 esac
 echo "1 passed, 0 failed"

@@ -109,6 +109,11 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneFileAsync(const std::filesyste
 }
 
 bool SceneManager::loadScene(int buildIndex) {
+  if (world_.inFrame()) {
+    // Tearing the scene down under a running script would pull the floor from under it.
+    log::error("scene {} was loaded from inside a frame; it switches at the end of the frame instead", buildIndex);
+    return !loadSceneAsync(buildIndex)->failed();
+  }
   auto load = loadSceneAsync(buildIndex);
   if (load->failed()) return false;
   while (!load->isDone() && !load->failed()) {
@@ -119,6 +124,10 @@ bool SceneManager::loadScene(int buildIndex) {
 }
 
 bool SceneManager::loadSceneFile(const std::filesystem::path& file) {
+  if (world_.inFrame()) {
+    log::error("{} was loaded from inside a frame; it switches at the end of the frame instead", file.string());
+    return !loadSceneFileAsync(file)->failed();
+  }
   auto load = loadSceneFileAsync(file);
   while (!load->isDone() && !load->failed()) {
     update(true);

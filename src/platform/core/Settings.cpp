@@ -9,7 +9,7 @@ Settings Settings::load(const std::filesystem::path& file) {
   if (!std::filesystem::exists(file)) return Settings();
   nlohmann::json j = readJsonFile(file);
   if (!j.is_object()) throw SceneError(file.string() + ": expected an object of settings");
-  return Settings(std::move(j));
+  return Settings(std::move(j), file);
 }
 
 const nlohmann::json* Settings::lookup(std::string_view path) const {
@@ -32,11 +32,13 @@ const nlohmann::json& Settings::get(std::string_view path) const {
   return v != nullptr ? *v : null;
 }
 
-namespace {
-void wrongType(std::string_view path, const char* expected) {
-  log::warn("settings: \"{}\" should be {}; using the default", path, expected);
+std::string Settings::sourceLabel() const {
+  return source_.empty() ? std::string("settings: ") : source_.string() + ": ";
 }
-}  // namespace
+
+void Settings::wrongType(std::string_view path, const char* expected) const {
+  log::warn("{}\"{}\" should be {}; using the default", sourceLabel(), path, expected);
+}
 
 int Settings::getInt(std::string_view path, int fallback) const {
   const nlohmann::json* v = lookup(path);

@@ -14,7 +14,8 @@ namespace platform {
 class Settings {
  public:
   Settings() = default;
-  explicit Settings(nlohmann::json values) : values_(std::move(values)) {}
+  explicit Settings(nlohmann::json values, std::filesystem::path source = {})
+      : values_(std::move(values)), source_(std::move(source)) {}
   // Reads the file; SceneError naming the file when it is malformed. A missing file gives
   // empty settings (every read takes its default).
   static Settings load(const std::filesystem::path& file);
@@ -27,10 +28,15 @@ class Settings {
   // The value at a path, or null.
   [[nodiscard]] const nlohmann::json& get(std::string_view path) const;
   [[nodiscard]] const nlohmann::json& all() const { return values_; }
+  // "<file>: " for settings read from a file, else "settings: "; the start of every message
+  // about a bad value, so the player knows which file to fix.
+  [[nodiscard]] std::string sourceLabel() const;
 
  private:
   [[nodiscard]] const nlohmann::json* lookup(std::string_view path) const;
+  void wrongType(std::string_view path, const char* expected) const;
   nlohmann::json values_ = nlohmann::json::object();
+  std::filesystem::path source_;  // the file read, empty for settings made in code
 };
 
 }  // namespace platform

@@ -376,6 +376,11 @@ void World::activateScene(std::unique_ptr<Scene> scene) {
 // ---------------------------------------------------------------- the frame
 
 void World::runFrame(double realSeconds) {
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
   Time& t = time_;
   const float real = static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(t.maximumDeltaTime)));
   t.unscaledDeltaTime = real;

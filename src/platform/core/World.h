@@ -92,6 +92,8 @@ class World {
   // ---- the frame ----
   // Runs one frame that took realSeconds of real time.
   void runFrame(double realSeconds);
+  // A frame is running (a script is being called from runFrame).
+  [[nodiscard]] bool inFrame() const { return inFrame_; }
   // Runs frames of a fixed real length; for tests and --fast runs.
   void runFrames(int count, double realSecondsEach);
   // Runs frames of the given length until this much real time has been simulated.
@@ -170,6 +172,7 @@ class World {
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<DelayedDestroy> delayed_;
 
+  bool inFrame_ = false;
   bool quitRequested_ = false;
   int exitCode_ = 0;
 };

@@ -98,7 +98,9 @@ TEST_F(Loaded, InstantiateBuildsAPrefabAndSwitchesItOn) {
   GameObject& wolf = world.instantiate(*p.spawn, {1, 2, 3}, glm::quat(1, 0, 0, 0));
   EXPECT_TRUE(wolf.activeInHierarchy());
   EXPECT_EQ(wolf.transform().position(), glm::vec3(1, 2, 3));
-  EXPECT_EQ(wolf.getComponent<Probe>()->target.get(), wolf.findChild("Body"));
+  Probe* probe = wolf.getComponent<Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->target.get(), wolf.findChild("Body"));
 }
 
 struct Counter {

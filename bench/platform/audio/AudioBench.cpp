@@ -42,5 +42,3 @@ void mixSources(benchmark::State& state) {
 BENCHMARK(mixSources)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
