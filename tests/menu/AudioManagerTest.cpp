@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "menu/AudioManager.h"
 #include "menu/MenuScripts.h"
 #include "platform/audio/AudioComponents.h"
@@ -10,7 +12,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/save/KeyValueStore.h"
+#include "platform/ui/Widgets.h"
 #include "support/Recorder.h"
+#include "support/RunUntil.h"
 #include "support/TempContent.h"
 
 using namespace platform;
@@ -116,4 +121,33 @@ TEST_F(Manager, ALaterCopyDestroysItsObjectAndTheFirstManagerKeepsPlaying) {
   EXPECT_TRUE(player(2).isPlaying()) << "music goes on through the load";
   EXPECT_NE(std::find(journal_->begin(), journal_->end(), "Marker.awake"), journal_->end());
   for (const GameObject* o : {world_->find("Sounds/Sound_0_Other")}) EXPECT_EQ(o, nullptr);
+}
+
+TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
+  WorldConfig config;
+  config.contentDir = EMBERWING_CONTENT_DIR;
+  World world(config);
+  world.addService<KeyValueStore>();
+  world.addService<AudioService>(false);
+  registerWidgets(world.registry());
+  registerAudioComponents(world.registry());
+  registerMenuScripts(world.registry());
+  ASSERT_TRUE(world.scenes().loadScene(0));
+  world.runFrame(1.0 / 60);
+  ASSERT_TRUE(AudioManager::instance);
+  const auto& sounds = AudioManager::instance->sounds;
+  for (const char* name : {"ButtonClick", "CheckPoint", "WinLevel", "FireWorks", "GamePlay", "MainMenu", "CoinPickUP", "Eating",
+                           "FootSteps", "GrassFoot", "Rabbit", "ChickenSound"}) {
+    auto it = std::find_if(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == name; });
+    ASSERT_NE(it, sounds.end()) << name;
+    EXPECT_TRUE(it->clip) << name;
+    EXPECT_TRUE(it->source) << name;
+    const bool music = std::string(name) == "GamePlay" || std::string(name) == "MainMenu";
+    EXPECT_EQ(it->mixer.name, music ? "Music" : "SFX") << name;
+    if (music) EXPECT_TRUE(it->loop) << name;
+  }
+  AudioManager::instance->PlaySound("MainMenu");
+  // The splash hands over to the menu; the music plays on.
+  ASSERT_TRUE(test::runUntil(world, [&] { return world.activeScene().name() == "menu"; }));
+  EXPECT_TRUE(AudioManager::instance->sounds[5].source->isPlaying());
 }
