@@ -6,8 +6,10 @@
 #include "menu/MenuScripts.h"
 #include "menu/SoundSettings.h"
 #include "platform/audio/AudioService.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/ui/Widgets.h"
 #include "support/TempContent.h"
 
 using namespace platform;
@@ -124,4 +126,36 @@ TEST_F(Panel, WorksWithoutAMixerOrSliders) {
   settings_->SetMusicVol(-12);
   EXPECT_FLOAT_EQ(store_.getFloat("MusicValue"), -12);
   EXPECT_FLOAT_EQ(level("Music"), 0) << "no mixer was set, so none is touched";
+}
+
+TEST(SoundSettingsContent, TheSceneNamesTheGamesMixerAndTheSliders) {
+  test::TempContent content;
+  const auto mixer = content.write("audio/mixer.json", R"({"groups": [{"name": "Master", "parameter": "Master"},
+    {"name": "Music", "parent": "Master", "parameter": "Music"}, {"name": "SFX", "parent": "Master", "parameter": "SFX"}]})");
+  auto scene = [&](const std::string& mixerPath) {
+    return R"({"name": "s", "objects": [{"name": "Panel", "components": [{"type": "SoundSettings", "MasterMixer": ")" + mixerPath +
+           R"(", "MusicSlider": "Panel/Music", "SFXSlider": "Panel/SFX", "MasterSlider": "Panel/Master"}],
+      "children": [{"name": "Music", "components": [{"type": "Slider", "minValue": -80, "maxValue": 0}]},
+                   {"name": "SFX", "components": [{"type": "Slider", "minValue": -80, "maxValue": 0}]},
+                   {"name": "Master", "components": [{"type": "Slider", "minValue": -80, "maxValue": 0}]}]}]})";
+  };
+  content.write("scenes/build.json", R"({"scenes": ["good", "bad"]})");
+  content.write("scenes/good.scene.json", scene("audio/mixer.json"));
+  content.write("scenes/bad.scene.json", scene("audio/other.json"));
+  WorldConfig config;
+  config.contentDir = content.dir();
+  World world(config);
+  world.onContentError = [](const std::string&) {};
+  world.addService<KeyValueStore>();
+  auto& audio = world.addService<AudioService>(false, mixer);
+  registerWidgets(world.registry());
+  registerMenuScripts(world.registry());
+  ASSERT_TRUE(world.scenes().loadScene(0));
+  auto* settings = world.find("Panel")->getComponent<SoundSettings>();
+  EXPECT_EQ(settings->MasterMixer, &audio.mixer());
+  settings->SFXSlider->setValue(-33);
+  float db = 0;
+  ASSERT_TRUE(audio.mixer().getFloat("SFX", db));
+  EXPECT_FLOAT_EQ(db, -33) << "the slider is connected to its setter";
+  EXPECT_FALSE(world.scenes().loadScene(1)) << "there is no other mixer";
 }
