@@ -13,7 +13,7 @@ packages=(
   # platform services: the system's opener for store links
   xdg-utils
   # audio
-  libopenal-dev
+  libopenal-dev libstb-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -144,7 +144,9 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
     EXPECT_TRUE(it->source) << name;
     const bool music = std::string(name) == "GamePlay" || std::string(name) == "MainMenu";
     EXPECT_EQ(it->mixer.name, music ? "Music" : "SFX") << name;
-    if (music) EXPECT_TRUE(it->loop) << name;
+    if (music) {
+      EXPECT_TRUE(it->loop) << name;
+    }
   }
   AudioManager::instance->PlaySound("MainMenu");
   // The splash hands over to the menu; the music plays on.

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+// Ogg Vorbis decoding from Debian's libstb (the declarations only; the code is in the library).
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 namespace platform {
 
@@ -97,6 +102,20 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path&
     samples[i] = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
   }
   return std::make_shared<const AudioClip>(file.stem().string(), channels, static_cast<int>(rate), std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::loadOgg(const std::filesystem::path& file) {
+  const std::string where = file.string();
+  if (!std::filesystem::exists(file)) throw AudioClipError(where + ": cannot be opened");
+  int channels = 0, rate = 0;
+  short* decoded = nullptr;
+  const int frames = stb_vorbis_decode_filename(where.c_str(), &channels, &rate, &decoded);
+  std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
+  if (frames < 0 || decoded == nullptr) throw AudioClipError(where + ": not an Ogg Vorbis file");
+  if (channels != 1 && channels != 2) throw AudioClipError(where + ": " + std::to_string(channels) + " channels (only mono and stereo)");
+  std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(decoded[i]) / 32768.0f;
+  return std::make_shared<const AudioClip>(file.stem().string(), channels, rate, std::move(samples));
 }
 
 void AudioClip::saveWav(const std::filesystem::path& file) const {

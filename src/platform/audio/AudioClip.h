@@ -1,6 +1,6 @@
 #pragma once
 // A sound in memory: interleaved float samples in [-1, 1], one or two channels, at a sample rate.
-// Clips are made by the synthesiser from a recipe or read from a WAV file, and shared read-only
+// Clips are made by the synthesiser from a recipe or read from a WAV or Ogg Vorbis file, and shared read-only
 // between every source that plays them (std::shared_ptr<const AudioClip>).
 
 #include <cstdint>
@@ -31,6 +31,8 @@ class AudioClip {
 
   // Reads a RIFF WAVE file: PCM 8/16/24/32-bit or 32-bit float, mono or stereo.
   static std::shared_ptr<const AudioClip> loadWav(const std::filesystem::path& file);
+  // Reads an Ogg Vorbis file, mono or stereo.
+  static std::shared_ptr<const AudioClip> loadOgg(const std::filesystem::path& file);
   // Writes the clip as 16-bit PCM.
   void saveWav(const std::filesystem::path& file) const;
 

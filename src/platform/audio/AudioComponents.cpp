@@ -11,7 +11,7 @@ void FieldCodec<std::shared_ptr<const AudioClip>>::read(const Json& j, std::shar
     out.reset();
     return;
   }
-  if (!j.is_string()) throw FieldError("expected a clip name or a .wav path, got " + jsonKind(j));
+  if (!j.is_string()) throw FieldError("expected a clip name or a .wav or .ogg path, got " + jsonKind(j));
   try {
     out = ClipLibrary::get(ctx.contentPath(""), j.get<std::string>());
   } catch (const AudioClipError& e) {

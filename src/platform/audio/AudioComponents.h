@@ -1,6 +1,6 @@
 #pragma once
 // Registers the audio components and the field types content uses for sound:
-//   clip   "ButtonClick" (a recipe in content/audio/recipes/) or "audio/clips/x.wav"
+//   clip   "ButtonClick" (a recipe in content/audio/recipes/), "audio/clips/x.wav" or ".ogg"
 //   group  "Music", "SFX" or "Master" (a group of the mixer), null for the top group
 //   mixer  "audio/mixer.json" (the game's mixer asset)
 

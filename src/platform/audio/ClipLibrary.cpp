@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "platform/audio/Synthesiser.h"
 
@@ -59,7 +60,12 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::filesystem::path& c
   if (reference.empty() || reference.find("..") != std::string::npos || reference.front() == '/') {
     throw AudioClipError("\"" + reference + "\" is not a clip name or a path inside the content folder");
   }
-  const bool wav = reference.size() > 4 && reference.compare(reference.size() - 4, 4, ".wav") == 0;
+  auto endsWith = [&](const char* suffix) {
+    const std::string_view s(suffix);
+    return reference.size() > s.size() && reference.compare(reference.size() - s.size(), s.size(), s) == 0;
+  };
+  const bool ogg = endsWith(".ogg");
+  const bool wav = ogg || endsWith(".wav");  // a recorded clip rather than a recipe
   const std::filesystem::path file = wav ? contentDir / reference : recipePath(contentDir, reference);
   const std::string key = std::filesystem::weakly_canonical(file).string();
   Renderings rendered;
@@ -72,7 +78,9 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::filesystem::path& c
     throw AudioClipError(file.string() + ": no such " + std::string(wav ? "clip" : "sound recipe"));
   }
   std::shared_ptr<const AudioClip> clip;
-  if (wav) {
+  if (ogg) {
+    clip = AudioClip::loadOgg(file);
+  } else if (wav) {
     clip = AudioClip::loadWav(file);
   } else if (const auto ready = renderedFor(file, rendered); !ready.empty()) {
     clip = AudioClip::loadWav(ready);

@@ -1,6 +1,6 @@
 #pragma once
-// Where clips come from: a content reference is either a WAV file under content/
-// ("audio/clips/door.wav") or the name of a recipe in content/audio/recipes/ ("ButtonClick"),
+// Where clips come from: a content reference is either a WAV or Ogg Vorbis file under content/
+// ("audio/clips/door.wav", "audio/clips/rain.ogg") or the name of a recipe in content/audio/recipes/ ("ButtonClick"),
 // synthesised the first time it is asked for. The build renders every recipe ahead of time into
 // a folder of WAV files (see setRenderedDir); a rendering of a recipe at least as new as the
 // recipe is read instead of synthesising again. Clips are cached for the whole run, so every scene that

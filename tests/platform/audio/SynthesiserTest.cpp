@@ -117,11 +117,26 @@ TEST(WavFiles, ASavedClipReadsBackTheSame) {
   for (size_t i = 0; i < clip->samples().size(); ++i) ASSERT_NEAR(back->samples()[i], clip->samples()[i], 1.0 / 16000);
 }
 
+TEST(OggFiles, AnOggClipDecodesToWhatWasEncoded) {
+  const fs::path dir = fs::path(EMBERWING_TEST_FIXTURES) / "audio";
+  const auto ogg = AudioClip::loadOgg(dir / "chirp.ogg");
+  const auto original = Synthesiser::renderFile(dir / "chirp.json");
+  EXPECT_EQ(ogg->channels(), 2);
+  EXPECT_EQ(ogg->sampleRate(), 44100);
+  EXPECT_NEAR(ogg->lengthSeconds(), original->lengthSeconds(), 0.01);
+  EXPECT_NEAR(test::rms(ogg->samples()), test::rms(original->samples()), 0.1 * test::rms(original->samples()));
+  test::TempContent content;
+  fs::copy_file(dir / "chirp.ogg", content.dir() / "chirp.ogg");
+  EXPECT_EQ(ClipLibrary::get(content.dir(), "chirp.ogg")->frames(), ogg->frames()) << "content names an Ogg clip by its path";
+}
+
 TEST(WavFiles, ABrokenFileIsRefused) {
   test::TempContent dir;
   const auto file = dir.write("broken.wav", "RIFF\x10\0\0\0WAVEjunk");
   EXPECT_THROW(AudioClip::loadWav(file), AudioClipError);
   EXPECT_THROW(AudioClip::loadWav(dir.dir() / "missing.wav"), AudioClipError);
+  EXPECT_THROW(AudioClip::loadOgg(file), AudioClipError);
+  EXPECT_THROW(AudioClip::loadOgg(dir.dir() / "missing.ogg"), AudioClipError);
 }
 
 TEST(ClipLibrary, ARenderedFileStandsInForItsRecipeOnlyWhileItIsNotOlder) {
