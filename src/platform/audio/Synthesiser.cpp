@@ -201,8 +201,9 @@ double oscillator(Wave wave, double phase, double harmonics) {  // phase in [0, 
     case Wave::Sine: {
       const double s = std::sin(kTwoPi * phase);
       if (harmonics == 0) return s;
-      return (s + harmonics * (0.5 * std::sin(2 * kTwoPi * phase) + 0.25 * std::sin(3 * kTwoPi * phase))) /
-             (1 + 0.75 * harmonics);
+      // The second and third partials from the first: sin 2x = 2 sin x cos x, sin 3x = 3 sin x − 4 sin³ x.
+      const double c = std::cos(kTwoPi * phase);
+      return (s + harmonics * (0.5 * (2 * s * c) + 0.25 * s * (3 - 4 * s * s))) / (1 + 0.75 * harmonics);
     }
     case Wave::Triangle: return 4.0 * std::abs(phase - 0.5) - 1.0;
     case Wave::Square: return phase < 0.5 ? 0.8 : -0.8;
@@ -233,6 +234,7 @@ void renderNote(Canvas& out, const Timbre& t, double start, double hold, Glide h
   Rng rng(seed);
   Biquad filter;
   double phase = 0, phase2 = rng.uniform(), noiseHold = 0;
+  double vibrato = 1, tremolo = 1;                     // current pitch factor and gain of the slow modulations
   const bool steady = hz.from == hz.to;                 // no pitch glide: skip the per-sample power
   const bool sweep = t.cutoff.from != t.cutoff.to;      // the filter glides: refresh its coefficients
   const double detuneRatio = std::pow(2.0, t.detune / 1200.0);
@@ -254,8 +256,12 @@ void renderNote(Canvas& out, const Timbre& t, double start, double hold, Glide h
     }
     if (env <= 0) continue;
     const double along = std::min(1.0, time / hold);
-    double f = steady ? hz.from : hz.expAt(along);
-    if (t.vibratoDepth != 0) f *= std::exp2(t.vibratoDepth * std::sin(kTwoPi * t.vibratoRate * time) / 12.0);
+    // Vibrato and tremolo move slowly: their values are refreshed with the filter's, not every sample.
+    if (i % kFilterUpdate == 0) {
+      if (t.vibratoDepth != 0) vibrato = std::exp2(t.vibratoDepth * std::sin(kTwoPi * t.vibratoRate * time) / 12.0);
+      if (t.tremoloDepth > 0) tremolo = 1.0 - t.tremoloDepth * 0.5 * (1.0 + std::sin(kTwoPi * t.tremoloRate * time));
+    }
+    const double f = (steady ? hz.from : hz.expAt(along)) * vibrato;
     double s = 0;
     if (t.wave == Wave::Noise) {
       s = rng.signedUnit();
@@ -277,7 +283,7 @@ void renderNote(Canvas& out, const Timbre& t, double start, double hold, Glide h
       s = filter.process(s);
     }
     if (t.drive > 0) s = std::tanh(s * (1 + t.drive)) / std::tanh(1 + t.drive);
-    if (t.tremoloDepth > 0) s *= 1.0 - t.tremoloDepth * 0.5 * (1.0 + std::sin(kTwoPi * t.tremoloRate * time));
+    s *= tremolo;
     s *= env * t.gain * velocity;
     float* frame = &out.samples[(first + i) * static_cast<size_t>(out.channels)];
     if (out.channels == 1) {
