@@ -1,8 +1,9 @@
 // emberwing: the game's entry point. Reads the command line, sets up the world, loads the first
 // scene and runs the frame loop until the game quits or a run limit is reached.
 //
-//   emberwing                          play (headless until the renderer lands)
+//   emberwing                          play in a window
 //   emberwing --headless --game-seconds 3 --fast
+//   emberwing --scene 2 --screenshot shot.png --game-seconds 2
 //   emberwing --scene 2 --frames 600 --seed 7 --data-dir /tmp/save
 
 #include <chrono>
@@ -25,18 +26,30 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/input/InputService.h"
+#include "platform/navigation/NavigationComponents.h"
+#include "platform/navigation/NavigationService.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/CameraBrain.h"
+#include "platform/render/Display.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/Renderer.h"
 #include "platform/save/KeyValueStore.h"
 #include "platform/services/LocalClock.h"
 #include "platform/services/ScriptThreadQueue.h"
 #include "platform/services/StoreLinks.h"
 #include "platform/terrain/Terrain.h"
-#include "platform/ui/Widgets.h"
+#include "platform/ui/UiComponents.h"
+#include "platform/ui/UiRenderer.h"
+#include "platform/ui/UiService.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;  // the frame length aimed at, and --fast's step
+constexpr int kNoDisplayExit = 3;             // exit code when no window can be opened
 
 // The player's data folder: $XDG_DATA_HOME/emberwing, else ~/.local/share/emberwing.
 fs::path defaultDataDir() {
@@ -75,7 +88,11 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::string contentDir;
   int scene = 0;
+  std::string screenshot;
+  bool fullscreen = false;
   cli.add_flag("--headless", headless, "Run without a window or sound device");
+  cli.add_option("--screenshot", screenshot, "Draw offscreen and write the last frame to this PNG file");
+  cli.add_flag("--fullscreen", fullscreen, "Start fullscreen (F11 or Alt+Enter toggles)");
   cli.add_option("--frames", frames, "Quit after this many frames")->check(CLI::PositiveNumber);
   cli.add_option("--game-seconds", gameSeconds, "Quit after this many seconds of play")->check(CLI::PositiveNumber);
   cli.add_flag("--fast", fast, "Run frames as fast as the machine goes instead of in real time");
@@ -84,20 +101,31 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", seed, "Seed of the game's random numbers");
   cli.add_option("--scene", scene, "Scene to start in: 0 splash, 1 menu, 2 game")->check(CLI::NonNegativeNumber);
   CLI11_PARSE(cli, argc, argv);
+  if (!screenshot.empty()) {
+    if (headless) {
+      platform::log::error("--screenshot draws a picture; it cannot be combined with --headless");
+      return 1;
+    }
+    // A screenshot run steps a fixed 1/60 s, so the picture is the same every time.
+    fast = true;
+    if (!frames && !gameSeconds) frames = 1;
+  }
 
   platform::WorldConfig config;
   config.contentDir = contentDir.empty() ? defaultContentDir(argv[0]) : fs::path(contentDir);
   config.dataDir = dataDir.empty() ? defaultDataDir() : fs::path(dataDir);
   config.seed = seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  // No renderer yet: every run is headless for now. Sound plays unless --headless is given.
-  config.headless = true;
+  config.headless = headless;
 
   platform::World world(config);
   // Every component type content may name is registered before the first scene loads.
-  platform::registerWidgets(world.registry());
+  platform::registerUiComponents(world.registry());
   platform::registerAudioComponents(world.registry());
   platform::registerTerrainComponents(world.registry());
   registerMenuScripts(world.registry());
+  platform::registerRenderComponents(world.registry());
+  platform::registerPhysicsComponents(world.registry());
+  platform::registerNavigationComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -117,10 +145,70 @@ int main(int argc, char** argv) {
   // The advert network's own random source follows the game's seed, so a seeded run repeats.
   world.addService<platform::ads::LocalAdNetwork>(handOver.inbox(), platform::ads::AdBehaviour::fromSettings(world.settings()),
                                                   config.seed);
-  // Sound: the device unless --headless (then, or without one, a silent mix). A packaged game's
+  // Navigation comes before physics, so the kinematic bodies it moves in a physics step are
+  // where it put them when that same step is simulated.
+  world.addService<platform::NavigationService>();
+  world.addService<platform::PhysicsWorld>();
+  // The window first (its events open every frame), cameras, then drawing.
+  platform::Display* display = nullptr;
+  if (!headless) {
+    platform::DisplayOptions options;
+    options.offscreen = !screenshot.empty();
+    options.keepLastFrame = !screenshot.empty();
+    options.fullscreen = fullscreen;
+    options.vsync = !fast;
+    try {
+      display = &world.addService<platform::Display>(options);
+    } catch (const platform::DisplayError& e) {
+      platform::log::error("{}", e.what());
+      return kNoDisplayExit;
+    }
+  }
+  // Input next: the UI routes the pointers the input service gathered this frame.
+  auto& input = world.addService<platform::InputService>();
+  auto& ui = world.addService<platform::UiService>();
+  if (display != nullptr) {
+    input.openControllers();
+    ui.setWindowSize(glm::vec2(display->drawableSize()));
+    platform::UiRenderer::Options options;
+    options.window = display->window();
+    options.glContext = display->glContext();
+    options.gles = display->isGles();
+    options.contentDir = config.contentDir;
+    options.font = world.settings().getString("ui.font", "");
+    try {
+      ui.attachRenderer(std::make_unique<platform::UiRenderer>(options));
+    } catch (const platform::FontMissingError& e) {
+      platform::log::error("{}", e.what());
+      return 1;
+    }
+    platform::UiRenderer* uiRenderer = ui.renderer();
+    display->addEventListener([&input, uiRenderer](const SDL_Event& e) {
+      input.handleEvent(e);
+      uiRenderer->handleEvent(e);
+    });
+    display->addOverlay([&world, &ui, &input, display] {
+      const glm::vec2 pixels(display->drawableSize());
+      int w = 0, h = 0;
+      SDL_GetWindowSize(display->window(), &w, &h);
+      if (w > 0 && h > 0) input.setMouseScale(pixels / glm::vec2(w, h));
+      ui.setWindowSize(pixels);
+      ui.drawOverlay(world);
+    });
+  }
+  world.addService<platform::CameraBrain>();
+  if (display != nullptr) {
+    try {
+      world.addService<platform::Renderer>(*display);
+    } catch (const std::runtime_error& e) {
+      platform::log::error("the renderer could not start: {}", e.what());
+      return kNoDisplayExit;
+    }
+  }
+  // Sound: the device when playing (headless, a screenshot run or no device: a silent mix). A packaged game's
   // renderings of its recipes lie beside it; a build tree's are found anyway.
   if (contentDir.empty()) platform::ClipLibrary::setRenderedDir(config.contentDir / "audio" / "recipes", renderedAudioDir(argv[0]));
-  world.addService<platform::AudioService>(!headless, config.contentDir / "audio" / "mixer.json");
+  world.addService<platform::AudioService>(!headless && screenshot.empty(), config.contentDir / "audio" / "mixer.json");
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
   if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;
@@ -143,5 +231,6 @@ int main(int argc, char** argv) {
     if (frames && frame >= *frames) break;
     if (gameSeconds && world.time().unscaledTime + 1e-9 >= *gameSeconds) break;
   }
+  if (!screenshot.empty() && display != nullptr && !display->saveLastFrame(screenshot)) return 1;
   return world.exitCode();
 }

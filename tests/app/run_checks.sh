@@ -37,9 +37,10 @@ case "$check" in
     fi
     ;;
   plays_through_a_device)
-    # With sound asked for and a device to play on (OpenAL Soft's null driver stands in for a sound
-    # card), the device opens: the game says nothing about sound, since it would warn if it could not.
-    ALSOFT_DRIVERS=null "$game" --game-seconds 2 --fast --data-dir "$work/data" 2>"$work/err"
+    # A played run (a window, drawn offscreen here) with a device to play on (OpenAL Soft's null
+    # driver stands in for a sound card): the device opens, so the game says nothing about sound,
+    # as it would warn if it could not.
+    ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen "$game" --game-seconds 2 --fast --data-dir "$work/data" 2>"$work/err"
     if grep -Eiq 'error|warning|sound' "$work/err"; then cat "$work/err"; echo "the device did not open"; exit 1; fi
     grep -qx 'scene "menu" is live' "$work/err" || { cat "$work/err"; echo "menu never went live"; exit 1; }
     ;;
@@ -62,6 +63,24 @@ case "$check" in
     mentions=$(grep -cF "prefs.sqlite3" "$work/err" || true)
     [ "$naming" -eq 1 ] && [ "$mentions" -eq 1 ] ||
       { cat "$work/err"; echo "expected one line naming both files"; exit 1; }
+    ;;
+  screenshot_of_landscape)
+    # Two seconds of the game scene drawn offscreen: a PNG of 1280x720.
+    "$game" --scene 2 --screenshot "$work/shot.png" --game-seconds 2 --data-dir "$work/data" 2>"$work/err" ||
+      { cat "$work/err"; echo "the run failed"; exit 1; }
+    [ -s "$work/shot.png" ] || { cat "$work/err"; echo "no picture written"; exit 1; }
+    head -c 24 "$work/shot.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a0000000d4948445200000500000002d0' ||
+      { echo "not a 1280x720 PNG"; exit 1; }
+    ;;
+  says_no_display)
+    # No display server and no offscreen driver asked for: one clear line and exit code 3.
+    set +e
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --game-seconds 1 --data-dir "$work/data" 2>"$work/err"
+    code=$?
+    set -e
+    [ "$code" -eq 3 ] || { cat "$work/err"; echo "exit code was $code, not 3"; exit 1; }
+    grep -q 'no display' "$work/err" && grep -q -- '--headless' "$work/err" ||
+      { cat "$work/err"; echo "the message does not say there is no display and what to do"; exit 1; }
     ;;
   *) echo "unknown check $check"; exit 2 ;;
 esac

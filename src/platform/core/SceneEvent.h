@@ -5,7 +5,12 @@
 //
 //   "onClick": [ {"object": "GameUI", "component": "GameUIManager", "op": "ClawAttack"},
 //                {"object": "#sound", "op": "PlaySound", "arg": "ButtonClick"} ]
+//
+// An event may carry a value (a slider's new value): a bound call to an operation taking that
+// kind of value, written without "arg", receives the value the event is raised with.
+//   "onValueChanged": [ {"object": "Settings", "op": "SetMusicVol"} ]
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <variant>
@@ -18,6 +23,7 @@ namespace platform {
 class Component;
 class GameObject;
 struct OperationInfo;
+enum class ArgKind : std::uint8_t;
 template <class T, class Enable>
 struct FieldCodec;
 
@@ -30,10 +36,17 @@ class SceneEvent {
     Ref<Component> target;
     const OperationInfo* operation = nullptr;
     OpArg arg;
+    bool takesValue = false;  // bound without "arg": gets the value the event is raised with
   };
 
   // Calls every bound operation whose target still exists, then every listener, in order.
   void invoke() const;
+  // The same, handing `value` to the calls bound without an argument of their own.
+  void invoke(const OpArg& value) const;
+  // Declares the kind of value this event is raised with (set by the component owning it,
+  // before content is read).
+  void carries(ArgKind kind) { carried_ = kind; }
+  [[nodiscard]] ArgKind carried() const { return carried_; }
   void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
   void removeAllListeners() { listeners_.clear(); }
   void bind(BoundCall call) { calls_.push_back(std::move(call)); }
@@ -44,6 +57,7 @@ class SceneEvent {
   friend struct FieldCodec<SceneEvent, void>;
   std::vector<BoundCall> calls_;
   std::vector<std::function<void()>> listeners_;
+  ArgKind carried_{};  // ArgKind::None: no value
 };
 
 }  // namespace platform

@@ -111,13 +111,16 @@ void FieldCodec<glm::quat>::read(const Json& j, glm::quat& out, LoadContext&) {
   out = eulerDegrees(degrees);
 }
 
-void SceneEvent::invoke() const {
+void SceneEvent::invoke() const { invoke(OpArg{}); }
+
+void SceneEvent::invoke(const OpArg& value) const {
   // Copies: a call may rebind or clear this very event.
   const auto calls = calls_;
   const auto listeners = listeners_;
   for (const BoundCall& call : calls) {
     if (Component* target = call.target.get()) {
-      target->world().guarded(*target, call.operation->name.c_str(), [&] { call.operation->call(*target, call.arg); });
+      const OpArg& arg = call.takesValue ? value : call.arg;
+      target->world().guarded(*target, call.operation->name.c_str(), [&] { call.operation->call(*target, arg); });
     }
   }
   for (const auto& listener : listeners) {
@@ -183,10 +186,10 @@ void FieldCodec<SceneEvent>::read(const Json& j, SceneEvent& out, LoadContext& c
     const Json argJson = call.contains("arg") ? call["arg"] : Json();
     if (wanted != nullptr) {
       const OperationInfo* op = wanted->operation(opName);
-      if (op->arg != ArgKind::None && op->arg != ArgKind::Object && argJson.is_null()) {
+      if (op->arg != ArgKind::None && op->arg != ArgKind::Object && argJson.is_null() && op->arg != out.carried_) {
         throw FieldError(where + "operation \"" + opName + "\" needs an \"arg\": " + argKindName(op->arg));
       }
-      (void)readArg(argJson, op->arg, opName);  // type errors show up now, not at resolution
+      if (!argJson.is_null() || op->arg != out.carried_) (void)readArg(argJson, op->arg, opName);  // type errors show up now, not at resolution
     }
     ctx.resolveObject(call["object"].get<std::string>(), [&out, &ctx, &registry, i, wanted, opName, argJson,
                                                           where](GameObject& object) {
@@ -207,13 +210,17 @@ void FieldCodec<SceneEvent>::read(const Json& j, SceneEvent& out, LoadContext& c
                          (wanted != nullptr ? "component \"" + wanted->name + "\"" : "component") +
                          " with operation \"" + opName + "\"");
       }
-      if (op->arg != ArgKind::None && op->arg != ArgKind::Object && argJson.is_null()) {
+      const bool takesValue = argJson.is_null() && op->arg != ArgKind::None && op->arg == out.carried_;
+      if (op->arg != ArgKind::None && op->arg != ArgKind::Object && argJson.is_null() && !takesValue) {
         throw FieldError(where + "operation \"" + opName + "\" needs an \"arg\": " + argKindName(op->arg));
       }
       SceneEvent::BoundCall& bound = out.calls_[i];
       bound.target = Ref<Component>(target);
       bound.operation = op;
-      if (op->arg == ArgKind::Object) {
+      bound.takesValue = takesValue;
+      if (takesValue) {
+        bound.arg = OpArg{};
+      } else if (op->arg == ArgKind::Object) {
         bound.arg = Ref<GameObject>();
         if (argJson.is_string()) {
           ctx.resolveObject(argJson.get<std::string>(),

@@ -1,0 +1,202 @@
+#include "platform/input/InputService.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/input/ScriptedInput.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kWalkFraction = 0.5f;  // "Vertical" from W/S with Shift held: a walk, not a run
+
+float clampAxis(float v) { return std::clamp(v, -1.0f, 1.0f); }
+
+// The value of largest magnitude: sources never add up past what one of them asks.
+float strongest(std::initializer_list<float> values) {
+  float best = 0;
+  for (float v : values) {
+    if (std::fabs(v) > std::fabs(best)) best = v;
+  }
+  return clampAxis(best);
+}
+
+}  // namespace
+
+InputService::InputService() : scripted_(std::make_unique<ScriptedInput>(*this)) {
+  // A finger is a finger and the mouse is the mouse: both become pointers of their own, so
+  // neither may be synthesised from the other (that would press twice).
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+InputService::~InputService() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  if (controllersOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void InputService::openControllers() {
+  if (controllersOpen_) return;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    log::warn("game controllers unavailable: {}", SDL_GetError());
+    return;
+  }
+  controllersOpen_ = true;
+  // Pads already plugged in arrive as SDL_CONTROLLERDEVICEADDED events too, so hot-plug and
+  // start-up take the same path.
+}
+
+void InputService::handleEvent(const SDL_Event& event) { pending_.push_back(event); }
+
+void InputService::beginFrame(World& /*world*/) {
+  keysPressed_.clear();
+  padPressed_.clear();
+  swipe_ = glm::vec2(0);
+  wheel_ = 0;
+  // Pointers released last frame are gone; the rest start the frame without edges.
+  std::erase_if(pointers_, [](const Pointer& p) { return !p.down; });
+  for (Pointer& p : pointers_) {
+    p.pressed = false;
+    p.released = false;
+    p.delta = glm::vec2(0);
+  }
+  std::vector<SDL_Event> events;
+  events.swap(pending_);
+  for (const SDL_Event& e : events) apply(e);
+}
+
+void InputService::apply(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (e.key.repeat == 0) {
+        keysDown_.insert(e.key.keysym.sym);
+        keysPressed_.insert(e.key.keysym.sym);
+      }
+      break;
+    case SDL_KEYUP: keysDown_.erase(e.key.keysym.sym); break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        pointerDown(kMousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        pointerUp(kMousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) {
+        pointerMove(kMousePointer, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      const float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+      wheel_ += (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches) * kWheelPerNotch;
+      break;
+    }
+    case SDL_FINGERDOWN: pointerDown(static_cast<std::int64_t>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y}); break;
+    case SDL_FINGERMOTION: pointerMove(static_cast<std::int64_t>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y}); break;
+    case SDL_FINGERUP: pointerUp(static_cast<std::int64_t>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y}); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (controllersOpen_) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+          log::info("game controller connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+        }
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+        padAxes_.clear();  // a stick held on the lost pad must not stay deflected
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      padAxes_[e.caxis.axis] = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      padPressed_.insert(e.cbutton.button);
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) wheel_ += kWheelPerNotch;
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) wheel_ -= kWheelPerNotch;
+      break;
+    default: break;
+  }
+}
+
+InputService::Pointer& InputService::pointer(std::int64_t id) {
+  auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id && p.down; });
+  if (it != pointers_.end()) return *it;
+  Pointer p;
+  p.id = id;
+  pointers_.push_back(p);
+  return pointers_.back();
+}
+
+// Finger positions arrive as 0..1 of the window; the mouse's in window points.
+void InputService::pointerDown(std::int64_t id, glm::vec2 position) {
+  position *= id != kMousePointer ? windowSize_ : mouseScale_;
+  Pointer& p = pointer(id);
+  p.position = position;
+  p.down = true;
+  p.pressed = true;
+}
+
+void InputService::pointerMove(std::int64_t id, glm::vec2 position) {
+  position *= id != kMousePointer ? windowSize_ : mouseScale_;
+  auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id && p.down; });
+  if (it == pointers_.end()) return;  // the mouse moving with no button held is no pointer
+  it->delta += position - it->position;
+  it->position = position;
+}
+
+void InputService::pointerUp(std::int64_t id, glm::vec2 position) {
+  position *= id != kMousePointer ? windowSize_ : mouseScale_;
+  auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id && p.down; });
+  if (it == pointers_.end()) return;
+  it->delta += position - it->position;
+  it->position = position;
+  it->down = false;
+  it->released = true;
+}
+
+float InputService::keyAxis(SDL_Keycode negative1, SDL_Keycode negative2, SDL_Keycode positive1,
+                            SDL_Keycode positive2) const {
+  float v = 0;
+  if (getKey(negative1) || getKey(negative2)) v -= 1;
+  if (getKey(positive1) || getKey(positive2)) v += 1;
+  return v;
+}
+
+float InputService::stick(SDL_GameControllerAxis axis) const {
+  auto it = padAxes_.find(axis);
+  if (it == padAxes_.end() || std::fabs(it->second) < kStickDeadZone) return 0;
+  // Rescale past the dead zone so the stick still reaches ±1.
+  const float sign = it->second < 0 ? -1.0f : 1.0f;
+  return sign * (std::fabs(it->second) - kStickDeadZone) / (1 - kStickDeadZone);
+}
+
+void InputService::setScriptedAxis(const std::string& name, float value) { scriptedAxes_[name] = clampAxis(value); }
+
+float InputService::getAxis(std::string_view name) const {
+  float scripted = 0;
+  if (auto it = scriptedAxes_.find(name); it != scriptedAxes_.end()) scripted = it->second;
+  if (name == "Horizontal") {
+    return strongest({keyAxis(SDLK_a, SDLK_LEFT, SDLK_d, SDLK_RIGHT), stick(SDL_CONTROLLER_AXIS_LEFTX),
+                      joystick_.x, scripted});
+  }
+  if (name == "Vertical") {
+    float keys = keyAxis(SDLK_s, SDLK_DOWN, SDLK_w, SDLK_UP);
+    if (getKey(SDLK_LSHIFT) || getKey(SDLK_RSHIFT)) keys *= kWalkFraction;
+    // SDL's stick y grows downwards; forward is up.
+    return strongest({keys, -stick(SDL_CONTROLLER_AXIS_LEFTY), joystick_.y, scripted});
+  }
+  if (name == "Mouse X") return strongest({swipe_.x, stick(SDL_CONTROLLER_AXIS_RIGHTX), scripted});
+  if (name == "Mouse Y") return strongest({swipe_.y, -stick(SDL_CONTROLLER_AXIS_RIGHTY), scripted});
+  if (name == "Mouse ScrollWheel") return strongest({wheel_, scripted});
+  return clampAxis(scripted);
+}
+
+}  // namespace platform

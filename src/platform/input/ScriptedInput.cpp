@@ -1,0 +1,44 @@
+#include "platform/input/ScriptedInput.h"
+
+#include "platform/input/InputService.h"
+
+namespace platform {
+
+void ScriptedInput::holdAxis(const std::string& name, float value) { input_->setScriptedAxis(name, value); }
+void ScriptedInput::releaseAxes() { input_->clearScriptedAxes(); }
+
+void ScriptedInput::key(Uint32 type, SDL_Keycode keycode) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = keycode;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  input_->handleEvent(e);
+}
+
+void ScriptedInput::keyDown(SDL_Keycode keycode) { key(SDL_KEYDOWN, keycode); }
+void ScriptedInput::keyUp(SDL_Keycode keycode) { key(SDL_KEYUP, keycode); }
+
+void ScriptedInput::finger(Uint32 type, std::int64_t fingerId, glm::vec2 pixel) {
+  const glm::vec2 size = input_->windowSize();
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = fingerId;
+  e.tfinger.x = pixel.x / size.x;
+  e.tfinger.y = pixel.y / size.y;
+  e.tfinger.dx = (pixel.x - last_.x) / size.x;
+  e.tfinger.dy = (pixel.y - last_.y) / size.y;
+  last_ = pixel;
+  input_->handleEvent(e);
+}
+
+void ScriptedInput::fingerDown(std::int64_t fingerId, glm::vec2 pixel) { finger(SDL_FINGERDOWN, fingerId, pixel); }
+void ScriptedInput::fingerMove(std::int64_t fingerId, glm::vec2 pixel) { finger(SDL_FINGERMOTION, fingerId, pixel); }
+void ScriptedInput::fingerUp(std::int64_t fingerId, glm::vec2 pixel) { finger(SDL_FINGERUP, fingerId, pixel); }
+
+void ScriptedInput::tap(glm::vec2 pixel) {
+  constexpr std::int64_t kTapFinger = 9000;  // apart from the fingers a test holds
+  fingerDown(kTapFinger, pixel);
+  fingerUp(kTapFinger, pixel);
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/navigation/NavMeshInput.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "platform/core/World.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/terrain/Terrain.h"
+
+namespace platform {
+
+std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= bytes[i];
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+NavMeshInput NavMeshInput::fromWorld(const World& world) {
+  NavMeshInput input;
+  const Terrain* terrain = Terrain::find(world);
+  if (terrain == nullptr) return input;
+  terrain->heightmap->triangles(input.vertices, input.indices);
+  input.waterLevel = terrain->heightmap->waterLevel();
+  // Static colliders marked as obstacles are solid geometry: their sides block, and a top low
+  // and flat enough to stand on is walkable (an unreachable island when it is too high to climb).
+  if (PhysicsWorld* physics = world.service<PhysicsWorld>()) physics->obstacleTriangles(input.vertices, input.indices);
+  for (const NavMeshObstacle* obstacle : world.findAll<NavMeshObstacle>()) {
+    if (obstacle->isActiveAndEnabled()) input.obstacles.push_back(obstacle->volume());
+  }
+  return input;
+}
+
+void NavMeshInput::bounds(glm::vec3& lower, glm::vec3& upper) const {
+  lower = glm::vec3(std::numeric_limits<float>::max());
+  upper = glm::vec3(std::numeric_limits<float>::lowest());
+  for (const glm::vec3& v : vertices) {
+    lower = glm::min(lower, v);
+    upper = glm::max(upper, v);
+  }
+  for (const Obstacle& o : obstacles) {
+    for (const glm::vec2& p : o.footprint) {
+      lower = glm::min(lower, glm::vec3(p.x, o.minY, p.y));
+      upper = glm::max(upper, glm::vec3(p.x, o.maxY, p.y));
+    }
+  }
+}
+
+std::uint64_t NavMeshInput::hash(std::uint64_t h) const {
+  const std::array<std::size_t, 3> counts{vertices.size(), indices.size(), obstacles.size()};
+  h = hashBytes(h, counts.data(), sizeof counts);
+  h = hashBytes(h, vertices.data(), vertices.size() * sizeof(glm::vec3));
+  h = hashBytes(h, indices.data(), indices.size() * sizeof(unsigned));
+  for (const Obstacle& o : obstacles) {
+    const std::size_t n = o.footprint.size();
+    h = hashBytes(h, &n, sizeof n);
+    h = hashBytes(h, o.footprint.data(), n * sizeof(glm::vec2));
+    h = hashBytes(h, &o.minY, sizeof o.minY);
+    h = hashBytes(h, &o.maxY, sizeof o.maxY);
+  }
+  return hashBytes(h, &waterLevel, sizeof waterLevel);
+}
+
+}  // namespace platform

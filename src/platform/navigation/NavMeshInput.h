@@ -1,0 +1,45 @@
+#pragma once
+// What a navigation mesh is built from: solid geometry as triangles (the ground, and static
+// colliders marked as obstacles), and obstacle volumes whose footprint is cut out of it.
+// Gathered from a scene (the terrain, the physics world's obstacle colliders and every active
+// NavMeshObstacle) or filled in by hand for tools and benchmarks.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+
+class World;
+
+// FNV-1a over raw bytes, continuing from h: the hash behind the mesh cache's key.
+std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t size);
+inline constexpr std::uint64_t kHashSeed = 0xcbf29ce484222325ull;
+
+struct NavMeshInput {
+  // A convex prism: a footprint on the ground plane (world x, z, counter-clockwise or not) and
+  // the heights between which nothing can stand.
+  struct Obstacle {
+    std::vector<glm::vec2> footprint;
+    float minY = 0;
+    float maxY = 0;
+  };
+
+  std::vector<glm::vec3> vertices;  // world metres
+  std::vector<unsigned> indices;    // three per triangle, counter-clockwise seen from above
+  std::vector<Obstacle> obstacles;
+  float waterLevel = -1000.0f;      // ground well under this is not walked (see maxWaterDepth)
+
+  // The terrain of the live scenes and their obstacles. Empty when there is no terrain.
+  static NavMeshInput fromWorld(const World& world);
+
+  [[nodiscard]] bool empty() const { return indices.empty(); }
+  // Lower and upper corners of the ground and the obstacles.
+  void bounds(glm::vec3& lower, glm::vec3& upper) const;
+  // A hash of everything above; equal hashes mean the same mesh comes out.
+  [[nodiscard]] std::uint64_t hash(std::uint64_t seed = kHashSeed) const;
+};
+
+}  // namespace platform

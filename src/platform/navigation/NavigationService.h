@@ -1,0 +1,103 @@
+#pragma once
+// The navigation service: owns the scene's navigation mesh and the crowd of agents on it.
+//
+// When a scene goes live the mesh is baked from the terrain, the static colliders marked as
+// obstacles and the active NavMeshObstacles (NavMeshInput::fromWorld) with the "navigation"
+// settings. Scenes switch parts of themselves on after they go live (a level's content), so at
+// the first physics step, and whenever a NavMeshObstacle is switched on or off, the inputs are
+// hashed again and the mesh re-baked if they changed. A baked mesh is cached in the data folder
+// (navcache/<scene>-<key>.navmesh) under a hash of its inputs and settings, so loading an
+// unchanged scene again reads the mesh instead of building it; the most recent few files are
+// kept. Every physics step, after the behaviours' fixedUpdate, the crowd moves and each agent's
+// object follows.
+//
+// Add it before the physics service: the kinematic bodies it moves in a physics step must be
+// moved before that step is simulated (physics applies movePosition in its own fixedStep).
+//
+// Scripts use NavMeshAgent; this class's public part is for the program, tools and tests.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Service.h"
+#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavMeshSettings.h"
+
+namespace platform {
+
+class NavMeshAgent;
+
+class NavigationService : public Service {
+ public:
+  // Build settings are read from the world's settings at each bake...
+  NavigationService();
+  // ...or fixed here (tools and tests).
+  explicit NavigationService(NavMeshSettings settings);
+  ~NavigationService() override;
+
+  void sceneUnloading(World& world, Scene& scene) override;
+  void sceneActivated(World& world, Scene& scene) override;
+  void fixedStep(World& world, float dt) override;
+
+  // Bakes the mesh of the live scenes now (from the cache when it matches) and puts every
+  // enabled agent on it. A world without terrain gets no mesh; its agents stand still.
+  void bake(World& world);
+  // Drops the mesh and the crowd; agents stay attached and rejoin at the next bake.
+  void clear();
+
+  [[nodiscard]] bool hasMesh() const;
+  // How the last bake went.
+  struct BakeReport {
+    bool fromCache = false;      // read from the cache instead of built
+    double milliseconds = 0;     // wall time of the bake, reading or building
+    std::uint64_t key = 0;       // hash of inputs and settings
+    std::uint64_t meshHash = 0;  // hash of the mesh itself (NavMeshData::hash)
+    int tiles = 0;
+    int polygons = 0;
+  };
+  [[nodiscard]] const BakeReport& lastBake() const { return report_; }
+  // The cache file of a scene's mesh for a key; empty when the world has no data folder.
+  [[nodiscard]] static std::filesystem::path cacheFile(const World& world, const std::string& sceneName,
+                                                       std::uint64_t key);
+  // The scene's obstacles changed: the inputs are checked again at the next physics step.
+  void obstaclesChanged() { recheck_ = true; }
+
+  // The mesh point nearest to position within searchHalfExtents (metres), if any.
+  [[nodiscard]] std::optional<glm::vec3> nearestPoint(const glm::vec3& position,
+                                                      const glm::vec3& searchHalfExtents = {2, 4, 2}) const;
+  // A path's corner points from start to (the nearest reachable point to) end; empty when
+  // either end is off the mesh.
+  [[nodiscard]] std::vector<glm::vec3> findPath(const glm::vec3& start, const glm::vec3& end) const;
+
+ private:
+  friend class NavMeshAgent;
+  struct Impl;
+
+  void attach(NavMeshAgent& agent);
+  void detach(NavMeshAgent& agent);
+  void join(NavMeshAgent& agent);
+  void leave(NavMeshAgent& agent);
+  void pushParams(NavMeshAgent& agent);
+  bool requestMove(NavMeshAgent& agent);
+  void hold(NavMeshAgent& agent);
+  [[nodiscard]] glm::vec3 velocityOf(const NavMeshAgent& agent) const;
+  [[nodiscard]] float remainingOf(const NavMeshAgent& agent) const;
+  [[nodiscard]] bool pendingOf(const NavMeshAgent& agent) const;
+  bool resolve(const glm::vec3& point, glm::vec3& onMesh) const;
+  bool install(const NavMeshData& data);
+  void place(NavMeshAgent& agent, const glm::vec3& position, float dt);
+
+  std::optional<NavMeshSettings> fixedSettings_;
+  NavMeshSettings settings_;
+  std::unique_ptr<Impl> impl_;
+  std::vector<NavMeshAgent*> agents_;  // attached (enabled) agents, in or out of the crowd
+  BakeReport report_;
+  bool recheck_ = false;  // hash the inputs again at the next physics step
+};
+
+}  // namespace platform

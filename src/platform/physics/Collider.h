@@ -1,0 +1,63 @@
+#pragma once
+// The base of every 3D collider. A collider gives its object a shape in the physics world:
+// solid (bodies bounce off it) or a trigger volume (things pass through and are reported).
+//
+// A collider belongs to the nearest enabled Rigidbody on its object or an ancestor; without one
+// it is static and follows its object's transform. Solid colliders of one body form its shape
+// (a compound when there are several, or one off-centre); trigger colliders on a body move with
+// their own object. Shape fields are read when the collider is switched on; after changing them
+// at run time call rebuild().
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class Heightmap;
+class PhysicsWorld;
+class Rigidbody;
+namespace detail {
+struct ColliderEntry;
+}
+
+// What a collider asks the physics world to build. Sizes in metres, in the object's own axes,
+// before the object's scale.
+struct ColliderShape {
+  enum class Kind : std::uint8_t { Box, Sphere, Capsule, Mesh, Heightfield };
+  Kind kind = Kind::Box;
+  glm::vec3 size{1.0f};     // box: full edge lengths
+  float radius = 0.5f;      // sphere, capsule
+  float height = 2.0f;      // capsule: end to end, caps included
+  int direction = 1;        // capsule axis: 0 x, 1 y, 2 z
+  const std::vector<glm::vec3>* vertices = nullptr;  // mesh
+  const std::vector<unsigned>* indices = nullptr;    // mesh: three per triangle
+  std::shared_ptr<const Heightmap> heightmap;        // heightfield (world placed)
+};
+
+class Collider : public Component {
+ public:
+  glm::vec3 center{0.0f};  // metres, in the object's own axes
+  bool isTrigger = false;  // a volume that reports overlaps instead of colliding
+  int layer = 0;           // 0..31, for query filters
+  bool obstacle = false;   // static geometry the navigation mesh must go around
+
+  [[nodiscard]] virtual ColliderShape shape() const = 0;
+  // The rigidbody this collider moves with, or nullptr when it is static.
+  [[nodiscard]] Rigidbody* attachedRigidbody() const;
+  // Re-reads the shape fields, center and isTrigger.
+  void rebuild();
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+  detail::ColliderEntry* entry_ = nullptr;  // owned by the physics world while registered
+};
+
+}  // namespace platform

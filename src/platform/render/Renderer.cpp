@@ -1,0 +1,647 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/render/Billboard.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Display.h"
+#include "platform/render/Gl.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/MiniMap.h"
+#include "platform/render/MiniMapItem.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/Shapes.h"
+#include "platform/render/TerrainMesh.h"
+#include "platform/render/Vegetation.h"
+#include "platform/terrain/Terrain.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMinimapPixels = 256;        // side of the minimap's terrain picture
+constexpr float kGrassDistance = 45;       // metres; grass beyond is not drawn
+constexpr float kLodNear = 45;             // metres to a tile's edge below which it is drawn finest
+constexpr float kLodFar = 110;            // ... and beyond which coarsest
+constexpr int kVegetationKinds = 4;
+
+// A mesh uploaded once: interleaved position, normal, colour.
+struct GpuMesh {
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  GLsizei indexCount = 0;
+  float radius = 0;                       // bounding sphere about the mesh's origin
+  std::weak_ptr<const MeshData> source;   // empty for meshes the renderer owns itself
+};
+
+void uploadMesh(GpuMesh& g, const MeshData& m) {
+  std::vector<float> data;
+  data.reserve(m.positions.size() * 10);
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    const glm::vec3& p = m.positions[i];
+    const glm::vec3& n = m.normals[i];
+    const glm::vec4& c = m.colors[i];
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+  }
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  constexpr GLsizei stride = 10 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+               m.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(m.indices.size());
+  g.radius = m.boundingRadius();
+}
+
+void freeMesh(GpuMesh& g) {
+  glDeleteVertexArrays(1, &g.vao);
+  glDeleteBuffers(1, &g.vbo);
+  glDeleteBuffers(1, &g.ibo);
+  g = {};
+}
+
+// One kind of plant or rock in one terrain tile, drawn instanced.
+struct InstanceBatch {
+  GLuint vao = 0;
+  GLuint instances = 0;  // buffer of (x, y, z, yaw, scale)
+  GLsizei count = 0;
+  int kind = 0;
+  glm::vec3 center{0};
+  float radius = 0;
+};
+
+struct FlatVertex {
+  glm::vec3 position;
+  glm::vec4 color;
+  glm::vec2 uv;
+};
+
+// The six planes of a view frustum, for sphere tests.
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  [[nodiscard]] bool sees(const glm::vec3& c, float r) const {
+    for (const glm::vec4& p : planes) {
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    }
+    return true;
+  }
+};
+
+glm::vec3 fromSettings(const Settings& s, const std::string& key, const glm::vec3& fallback) {
+  return {s.getFloat(key + ".r", fallback.r), s.getFloat(key + ".g", fallback.g), s.getFloat(key + ".b", fallback.b)};
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  Display& display;
+  ShaderProgram lit;
+  ShaderProgram water;
+  ShaderProgram sky;
+  ShaderProgram flat;
+  GLuint emptyVao = 0;
+  GLuint flatVao = 0;
+  GLuint flatVbo = 0;
+  FrameStats stats;
+
+  // Light and look.
+  bool lookRead = false;
+  glm::vec3 sunDir{0.4f, 0.8f, 0.3f};
+  glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
+  glm::vec3 skyAmbient{0.42f, 0.5f, 0.62f};
+  glm::vec3 groundAmbient{0.28f, 0.26f, 0.22f};
+  glm::vec3 zenith{0.24f, 0.47f, 0.82f};
+  glm::vec3 horizon{0.72f, 0.84f, 0.94f};
+  float fogDensity = 0.0045f;
+
+  // The terrain, its water, vegetation and minimap picture, for one heightmap.
+  std::weak_ptr<const Heightmap> builtFor;
+  const Vegetation* vegetationFor = nullptr;
+  std::vector<TerrainTile> tileInfo;
+  std::vector<std::array<GpuMesh, TerrainMesh::kLevels>> tiles;
+  GpuMesh waterMesh;
+  GLuint minimapTexture = 0;
+  std::array<GpuMesh, kVegetationKinds> plantMeshes;
+  std::vector<InstanceBatch> batches;
+
+  std::unordered_map<const MeshData*, GpuMesh> meshes;
+  std::vector<FlatVertex> flatScratch;
+  glm::mat4 viewProj{1.0f};
+  glm::ivec2 viewport{1, 1};
+  int frame = 0;
+
+  explicit Impl(Display& d) : display(d) {
+    const std::string version = d.glslVersion();
+    lit = ShaderProgram(version, shaders::kLitVertex, shaders::kLitFragment, "lit");
+    water = ShaderProgram(version, shaders::kWaterVertex, shaders::kWaterFragment, "water");
+    sky = ShaderProgram(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+    flat = ShaderProgram(version, shaders::kFlatVertex, shaders::kFlatFragment, "flat");
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &flatVao);
+    glGenBuffers(1, &flatVbo);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+    constexpr GLsizei stride = sizeof(FlatVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+    glBindVertexArray(0);
+    const std::array<const char*, kVegetationKinds> names{"pine", "broadleaf", "rock", "grass"};
+    for (int k = 0; k < kVegetationKinds; ++k) uploadMesh(plantMeshes[static_cast<size_t>(k)], *shapes::named(names[static_cast<size_t>(k)]));
+  }
+
+  ~Impl() {
+    dropTerrain();
+    for (auto& [ptr, g] : meshes) freeMesh(g);
+    for (GpuMesh& g : plantMeshes) freeMesh(g);
+    glDeleteVertexArrays(1, &emptyVao);
+    glDeleteVertexArrays(1, &flatVao);
+    glDeleteBuffers(1, &flatVbo);
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  void readLook(const Settings& s) {
+    lookRead = true;
+    const float elevation = glm::radians(s.getFloat("render.sunElevation", 48));
+    const float azimuth = glm::radians(s.getFloat("render.sunAzimuth", 140));
+    sunDir = glm::normalize(glm::vec3(std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
+                                      -std::cos(azimuth) * std::cos(elevation)));
+    fogDensity = s.getFloat("render.fogDensity", fogDensity);
+    zenith = fromSettings(s, "render.zenith", zenith);
+    horizon = fromSettings(s, "render.horizon", horizon);
+    sunColor = fromSettings(s, "render.sunColor", sunColor);
+  }
+
+  void dropTerrain() {
+    for (auto& levels : tiles) {
+      for (GpuMesh& g : levels) freeMesh(g);
+    }
+    tiles.clear();
+    tileInfo.clear();
+    if (waterMesh.vao != 0) freeMesh(waterMesh);
+    if (minimapTexture != 0) glDeleteTextures(1, &minimapTexture);
+    minimapTexture = 0;
+    for (InstanceBatch& b : batches) {
+      glDeleteVertexArrays(1, &b.vao);
+      glDeleteBuffers(1, &b.instances);
+    }
+    batches.clear();
+    vegetationFor = nullptr;
+  }
+
+  void buildTerrain(const std::shared_ptr<const Heightmap>& map) {
+    dropTerrain();
+    builtFor = map;
+    if (!map) return;
+    tileInfo = TerrainMesh::build(*map);
+    for (TerrainTile& t : tileInfo) {
+      std::array<GpuMesh, TerrainMesh::kLevels> levels;
+      for (size_t l = 0; l < levels.size(); ++l) uploadMesh(levels[l], t.levels[l]);
+      t.levels.clear();  // on the GPU now
+      tiles.push_back(levels);
+    }
+    if (map->waterLevel() > map->minHeight()) {
+      // A grid, so the waves have vertices to move; reaching past the edges to the horizon.
+      MeshData w;
+      const float extent = map->size() * 1.5f;
+      constexpr int n = 24;
+      const float y = map->waterLevel();
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+          const float x0 = -extent + 2 * extent * static_cast<float>(i) / n;
+          const float x1 = -extent + 2 * extent * static_cast<float>(i + 1) / n;
+          const float z0 = -extent + 2 * extent * static_cast<float>(j) / n;
+          const float z1 = -extent + 2 * extent * static_cast<float>(j + 1) / n;
+          w.addQuad({x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0}, glm::vec4(1));
+        }
+      }
+      uploadMesh(waterMesh, w);
+    }
+    const std::vector<unsigned char> picture = TerrainMesh::topDown(*map, kMinimapPixels);
+    glGenTextures(1, &minimapTexture);
+    glBindTexture(GL_TEXTURE_2D, minimapTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kMinimapPixels, kMinimapPixels, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  void buildVegetation(const Vegetation* veg) {
+    for (InstanceBatch& b : batches) {
+      glDeleteVertexArrays(1, &b.vao);
+      glDeleteBuffers(1, &b.instances);
+    }
+    batches.clear();
+    vegetationFor = veg;
+    if (veg == nullptr || tileInfo.empty()) return;
+    // Group the instances by tile and kind, so far and unseen tiles are skipped whole.
+    std::vector<std::array<std::vector<float>, kVegetationKinds>> groups(tileInfo.size());
+    for (const Vegetation::Instance& inst : veg->instances()) {
+      size_t best = 0;
+      float bestD = 1e30f;
+      for (size_t t = 0; t < tileInfo.size(); ++t) {
+        const glm::vec2 d(inst.position.x - tileInfo[t].center.x, inst.position.z - tileInfo[t].center.z);
+        const float dd = glm::dot(d, d);
+        if (dd < bestD) {
+          bestD = dd;
+          best = t;
+        }
+      }
+      auto& v = groups[best][static_cast<size_t>(inst.kind)];
+      v.insert(v.end(), {inst.position.x, inst.position.y, inst.position.z, inst.yaw, inst.scale});
+    }
+    for (size_t t = 0; t < groups.size(); ++t) {
+      for (int k = 0; k < kVegetationKinds; ++k) {
+        const auto& data = groups[t][static_cast<size_t>(k)];
+        if (data.empty()) continue;
+        InstanceBatch b;
+        b.kind = k;
+        b.count = static_cast<GLsizei>(data.size() / 5);
+        b.center = tileInfo[t].center;
+        b.radius = tileInfo[t].radius + 8.0f;  // trees lean out of their tile a little
+        const GpuMesh& mesh = plantMeshes[static_cast<size_t>(k)];
+        glGenVertexArrays(1, &b.vao);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        constexpr GLsizei stride = 10 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+        glGenBuffers(1, &b.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        glVertexAttribDivisor(3, 1);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+        glVertexAttribDivisor(4, 1);
+        glBindVertexArray(0);
+        batches.push_back(b);
+      }
+    }
+  }
+
+  GpuMesh& gpuMesh(const std::shared_ptr<const MeshData>& mesh) {
+    auto it = meshes.find(mesh.get());
+    if (it != meshes.end()) {
+      if (!it->second.source.expired()) return it->second;
+      freeMesh(it->second);  // a new mesh at the address of one that is gone
+      meshes.erase(it);
+    }
+    GpuMesh g;
+    uploadMesh(g, *mesh);
+    g.source = mesh;
+    return meshes.emplace(mesh.get(), g).first->second;
+  }
+
+  void forgetDeadMeshes() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.source.expired()) {
+        freeMesh(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void setLighting(ShaderProgram& p, const glm::vec3& eye) {
+    p.set("uSunDir", sunDir);
+    p.set("uSunColor", sunColor);
+    p.set("uSkyAmbient", skyAmbient);
+    p.set("uGroundAmbient", groundAmbient);
+    p.set("uCameraPos", eye);
+    p.set("uFogColor", horizon);
+    p.set("uFogDensity", fogDensity);
+  }
+
+  void drawFlat(const std::vector<FlatVertex>& v, const glm::mat4& matrix, int mode) {
+    if (v.empty()) return;
+    flat.use();
+    flat.set("uViewProj", matrix);
+    flat.set("uMode", mode);
+    flat.set("uTexture", 0);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)), v.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    stats.triangles += v.size() / 3;
+    ++stats.drawCalls;
+  }
+
+  static void quad(std::vector<FlatVertex>& out, const glm::vec3& c, const glm::vec3& right, const glm::vec3& up,
+                   const glm::vec4& color, const glm::vec2& uv0 = {-1, -1}, const glm::vec2& uv1 = {1, 1}) {
+    const FlatVertex a{c - right - up, color, {uv0.x, uv0.y}};
+    const FlatVertex b{c + right - up, color, {uv1.x, uv0.y}};
+    const FlatVertex d{c + right + up, color, {uv1.x, uv1.y}};
+    const FlatVertex e{c - right + up, color, {uv0.x, uv1.y}};
+    out.insert(out.end(), {a, b, d, a, d, e});
+  }
+
+  void render(World& world);
+  void drawMinimap(World& world, const Heightmap* map);
+};
+
+void Renderer::Impl::render(World& world) {
+  stats = {};
+  if (!lookRead) readLook(world.settings());
+  viewport = display.drawableSize();
+  if (viewport.x <= 0 || viewport.y <= 0) return;
+  glViewport(0, 0, viewport.x, viewport.y);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glClearColor(horizon.r, horizon.g, horizon.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // The eye: the main camera, or a view over the middle of the world when there is none.
+  const Camera* camera = Camera::main(world);
+  const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
+  glm::mat4 view;
+  glm::mat4 proj;
+  glm::vec3 eye;
+  if (camera != nullptr) {
+    view = camera->view();
+    proj = camera->projection(aspect);
+    eye = camera->transform().position();
+  } else {
+    eye = {0, 60, 120};
+    view = glm::lookAt(eye, glm::vec3(0), glm::vec3(0, 1, 0));
+    proj = glm::perspective(glm::radians(55.0f), aspect, 0.3f, 900.0f);
+  }
+  viewProj = proj * view;
+  const Frustum frustum(viewProj);
+  const glm::mat4 camWorld = glm::inverse(view);
+  const glm::vec3 camRight(camWorld[0]);
+  const glm::vec3 camUp(camWorld[1]);
+  const float t = static_cast<float>(world.time().unscaledTime);
+
+  const Terrain* terrain = Terrain::find(world);
+  const std::shared_ptr<const Heightmap> map = terrain != nullptr ? terrain->heightmap : nullptr;
+  if (map != builtFor.lock() || (map && tiles.empty())) buildTerrain(map);
+  const Vegetation* veg = nullptr;
+  for (Vegetation* v : world.findAll<Vegetation>()) {
+    if (v->isActiveAndEnabled()) {
+      veg = v;
+      break;
+    }
+  }
+  if (veg != vegetationFor) buildVegetation(veg);
+
+  // Sky.
+  glDepthMask(GL_FALSE);
+  sky.use();
+  sky.set("uInvViewProj", glm::inverse(viewProj));
+  sky.set("uCameraPos", eye);
+  sky.set("uSunDir", sunDir);
+  sky.set("uZenith", zenith);
+  sky.set("uHorizon", horizon);
+  sky.set("uGroundColor", horizon * 0.8f);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glDepthMask(GL_TRUE);
+
+  // Terrain, both sides (the skirts hang from the tile edges).
+  lit.use();
+  lit.set("uViewProj", viewProj);
+  lit.set("uModel", glm::mat4(1.0f));
+  lit.set("uTint", glm::vec4(1.0f));
+  lit.set("uInstanced", 0);
+  lit.set("uTime", t);
+  lit.set("uSway", 0.0f);
+  setLighting(lit, eye);
+  glDisable(GL_CULL_FACE);
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    const TerrainTile& info = tileInfo[i];
+    if (!frustum.sees(info.center, info.radius)) continue;
+    const float d = std::max(0.0f, glm::distance(eye, info.center) - info.radius);
+    const size_t level = d < kLodNear ? 0 : (d < kLodFar ? 1 : 2);
+    const GpuMesh& g = tiles[i][level];
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    stats.triangles += static_cast<size_t>(g.indexCount) / 3;
+    ++stats.drawCalls;
+  }
+
+  // Vegetation, instanced per tile and kind (grass both sides, only near).
+  lit.set("uInstanced", 1);
+  for (const InstanceBatch& b : batches) {
+    const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
+    if (isGrass && glm::distance(eye, b.center) - b.radius > kGrassDistance) continue;
+    if (!frustum.sees(b.center, b.radius)) continue;
+    lit.set("uSway", b.kind == static_cast<int>(Vegetation::Kind::Rock) ? 0.0f : (isGrass ? 0.08f : 0.03f));
+    // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
+    if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+    glBindVertexArray(b.vao);
+    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)];
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
+    ++stats.drawCalls;
+  }
+  lit.set("uInstanced", 0);
+  lit.set("uSway", 0.0f);
+
+  // Every mesh renderer: creatures' bones, props, animals.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  for (MeshRenderer* r : world.findAll<MeshRenderer>()) {
+    if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->empty()) continue;
+    const glm::mat4 model = r->transform().localToWorldMatrix();
+    GpuMesh& g = gpuMesh(r->mesh);
+    const glm::vec3 s = r->transform().lossyScale();
+    const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    if (!frustum.sees(glm::vec3(model[3]), g.radius * scale)) continue;
+    lit.set("uModel", model);
+    lit.set("uTint", r->tint);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    stats.triangles += static_cast<size_t>(g.indexCount) / 3;
+    ++stats.drawCalls;
+  }
+  glDisable(GL_CULL_FACE);
+
+  // Water, see-through over what lies below it.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (waterMesh.vao != 0) {
+    water.use();
+    water.set("uViewProj", viewProj);
+    water.set("uTime", t);
+    water.set("uShallow", glm::vec3(0.28f, 0.62f, 0.72f));
+    water.set("uDeep", glm::vec3(0.10f, 0.32f, 0.52f));
+    setLighting(water, eye);
+    glBindVertexArray(waterMesh.vao);
+    glDrawElements(GL_TRIANGLES, waterMesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    stats.triangles += static_cast<size_t>(waterMesh.indexCount) / 3;
+    ++stats.drawCalls;
+  }
+
+  // Health bars facing the camera.
+  glDepthMask(GL_FALSE);
+  flatScratch.clear();
+  for (Billboard* b : world.findAll<Billboard>()) {
+    if (!b->isActiveAndEnabled()) continue;
+    const glm::vec3 c = b->transform().position() + b->offset;
+    if (glm::distance(c, eye) > b->maxDistance || !frustum.sees(c, b->size.x)) continue;
+    const glm::vec3 r = camRight * (b->size.x * 0.5f);
+    const glm::vec3 u = camUp * (b->size.y * 0.5f);
+    quad(flatScratch, c, r * 1.06f, u * 1.35f, b->backColor);
+    const float f = std::clamp(b->fill, 0.0f, 1.0f);
+    const glm::vec3 toEye = glm::normalize(eye - c) * 0.02f;
+    if (f > 0) quad(flatScratch, c - r * (1 - f) + toEye, r * f, u, b->color);
+  }
+  drawFlat(flatScratch, viewProj, 0);
+
+  // Particles: glowing ones added to the light, the rest blended over.
+  for (int additive = 0; additive < 2; ++additive) {
+    flatScratch.clear();
+    for (ParticleSystem* ps : world.findAll<ParticleSystem>()) {
+      if (!ps->isActiveAndEnabled() || ps->additive != (additive == 1)) continue;
+      for (const ParticleSystem::Particle& p : ps->particles()) {
+        const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
+        const float size = glm::mix(ps->size, ps->endSize, k) * (p.size / std::max(ps->size, 1e-4f));
+        if (size <= 0) continue;
+        quad(flatScratch, p.position, camRight * size, camUp * size, glm::mix(ps->startColor, ps->endColor, k));
+      }
+    }
+    glBlendFunc(GL_SRC_ALPHA, additive == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    drawFlat(flatScratch, viewProj, 1);
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_TRUE);
+
+  drawMinimap(world, map.get());
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+
+  if (++frame % 300 == 0) forgetDeadMeshes();
+}
+
+void Renderer::Impl::drawMinimap(World& world, const Heightmap* map) {
+  const MiniMap* mm = MiniMap::find(world);
+  if (mm == nullptr || map == nullptr || minimapTexture == 0) return;
+  const float h = static_cast<float>(viewport.y);
+  const float w = static_cast<float>(viewport.x);
+  const float side = mm->screenSize * h;
+  const float margin = mm->margin * h;
+  const float x0 = mm->rightCorner ? w - margin - side : margin;
+  const float y0 = margin;
+  const glm::vec2 centerPx(x0 + side * 0.5f, y0 + side * 0.5f);
+  const glm::mat4 ortho = glm::ortho(0.0f, w, h, 0.0f, -1.0f, 1.0f);  // pixels, y down
+  glDisable(GL_DEPTH_TEST);
+
+  glm::vec3 focus(0.0f);
+  glm::vec3 heading(0, 0, -1);
+  if (const GameObject* target = mm->target.get()) {
+    focus = target->transform().position();
+    heading = target->transform().forward();
+  }
+  const float range = std::max(mm->range, 1.0f);
+  // The frame, then the terrain picture around the target (north, -Z, up).
+  flatScratch.clear();
+  quad(flatScratch, glm::vec3(centerPx, 0), glm::vec3(side * 0.5f + 3, 0, 0), glm::vec3(0, side * 0.5f + 3, 0),
+       glm::vec4(0.08f, 0.1f, 0.12f, 0.85f));
+  drawFlat(flatScratch, ortho, 0);
+  flatScratch.clear();
+  const glm::vec2 uvCenter((focus.x - map->originX()) / map->size(), (focus.z - map->originZ()) / map->size());
+  const float uvHalf = range / map->size();
+  // quad() puts uv0 at the -up corner, which is the top of the screen here.
+  quad(flatScratch, glm::vec3(centerPx, 0), glm::vec3(side * 0.5f, 0, 0), glm::vec3(0, side * 0.5f, 0),
+       glm::vec4(1.0f), uvCenter - glm::vec2(uvHalf), uvCenter + glm::vec2(uvHalf));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, minimapTexture);
+  drawFlat(flatScratch, ortho, 2);
+
+  // Markers, held at the map's edge when out of range; then the target's arrow.
+  flatScratch.clear();
+  const float pxPerMetre = side * 0.5f / range;
+  const float scale = h / 720.0f;
+  for (const MiniMapItem* item : MiniMapItem::shown()) {
+    const glm::vec3 p = item->transform().position();
+    glm::vec2 d((p.x - focus.x) * pxPerMetre, (p.z - focus.z) * pxPerMetre);
+    const float edge = side * 0.5f - item->size * scale * 0.5f;
+    d = glm::clamp(d, glm::vec2(-edge), glm::vec2(edge));
+    const float r = item->size * scale * 0.5f;
+    quad(flatScratch, glm::vec3(centerPx + d, 0), glm::vec3(r + 1.5f, 0, 0), glm::vec3(0, r + 1.5f, 0),
+         glm::vec4(0, 0, 0, 0.7f));
+    quad(flatScratch, glm::vec3(centerPx + d, 0), glm::vec3(r, 0, 0), glm::vec3(0, r, 0), item->color);
+  }
+  glm::vec2 f(heading.x, heading.z);
+  f = glm::dot(f, f) > 1e-6f ? glm::normalize(f) : glm::vec2(0, -1);
+  const glm::vec2 sideways(-f.y, f.x);
+  const float a = 9.0f * scale;
+  const glm::vec4 white(1.0f);
+  const glm::vec4 outline(0.1f, 0.1f, 0.1f, 1.0f);
+  auto tri = [&](float grow, const glm::vec4& c) {
+    flatScratch.push_back({glm::vec3(centerPx + f * (a + grow), 0), c, {0, 0}});
+    flatScratch.push_back({glm::vec3(centerPx - f * (a * 0.6f + grow) + sideways * (a * 0.7f + grow), 0), c, {0, 0}});
+    flatScratch.push_back({glm::vec3(centerPx - f * (a * 0.6f + grow) - sideways * (a * 0.7f + grow), 0), c, {0, 0}});
+  };
+  tri(2.0f, outline);
+  tri(0.0f, white);
+  drawFlat(flatScratch, ortho, 0);
+  glEnable(GL_DEPTH_TEST);
+}
+
+Renderer::Renderer(Display& display) : impl_(std::make_unique<Impl>(display)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::render(World& world) {
+  impl_->render(world);
+  impl_->display.finishFrame();
+}
+
+const Renderer::FrameStats& Renderer::lastFrame() const { return impl_->stats; }
+
+bool Renderer::worldToScreen(const glm::vec3& world, glm::vec2& screen) const {
+  const glm::vec4 clip = impl_->viewProj * glm::vec4(world, 1.0f);
+  if (clip.w <= 1e-5f) return false;
+  const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  screen = {(ndc.x * 0.5f + 0.5f) * static_cast<float>(impl_->viewport.x),
+            (0.5f - ndc.y * 0.5f) * static_cast<float>(impl_->viewport.y)};
+  return true;
+}
+
+}  // namespace platform

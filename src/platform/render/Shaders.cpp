@@ -1,0 +1,172 @@
+#include "platform/render/Shaders.h"
+
+namespace platform::shaders {
+
+// Shared by the lit and water fragment stages: sunlight, sky light and distance fog.
+#define EMBERWING_LIGHTING                                                                    \
+  "uniform vec3 uSunDir;\n"          /* towards the sun, unit */                               \
+  "uniform vec3 uSunColor;\n"                                                                  \
+  "uniform vec3 uSkyAmbient;\n"                                                                \
+  "uniform vec3 uGroundAmbient;\n"                                                             \
+  "uniform vec3 uCameraPos;\n"                                                                 \
+  "uniform vec3 uFogColor;\n"                                                                  \
+  "uniform float uFogDensity;\n"     /* per metre */                                           \
+  "vec3 fogged(vec3 col, vec3 world) {\n"                                                      \
+  "  float d = length(world - uCameraPos) * uFogDensity;\n"                                   \
+  "  return mix(col, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));\n"                        \
+  "}\n"
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aInstance;   // xyz position, w yaw in radians
+layout(location = 4) in float aInstanceScale;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform int uInstanced;
+uniform float uTime;
+uniform float uSway;                      // metres of wind sway at 1 m height (plants)
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec3 p = aPosition;
+  vec3 n = aNormal;
+  if (uInstanced == 1) {
+    float c = cos(aInstance.w);
+    float s = sin(aInstance.w);
+    p = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * aInstanceScale + aInstance.xyz;
+    n = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
+    float sway = uSway * aPosition.y * sin(uTime * 1.7 + aInstance.x * 0.37 + aInstance.z * 0.23);
+    p.x += sway;
+    p.z += sway * 0.5;
+  } else {
+    p = (uModel * vec4(p, 1.0)).xyz;
+    n = mat3(uModel) * n;
+  }
+  vNormal = n;
+  vColor = aColor;
+  vWorld = p;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kLitFragment = EMBERWING_LIGHTING R"(
+uniform vec4 uTint;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float sun = max(dot(n, uSunDir), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 col = vColor.rgb * uTint.rgb * (ambient + uSunColor * sun);
+  fragColor = vec4(fogged(col, vWorld), 1.0);
+}
+)";
+
+const char* const kWaterVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform float uTime;
+out vec3 vWorld;
+void main() {
+  vec3 p = aPosition;
+  p.y += 0.06 * sin(p.x * 0.35 + uTime * 1.3) * cos(p.z * 0.3 + uTime * 1.1);
+  vWorld = p;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kWaterFragment = EMBERWING_LIGHTING R"(
+uniform float uTime;
+uniform vec3 uShallow;
+uniform vec3 uDeep;
+in vec3 vWorld;
+out vec4 fragColor;
+void main() {
+  // A cheap rippled normal from two crossing waves.
+  vec2 q = vWorld.xz;
+  vec3 n = normalize(vec3(0.08 * cos(q.x * 0.9 + uTime * 1.6) + 0.05 * cos(q.y * 1.3 - uTime),
+                          1.0,
+                          0.08 * cos(q.y * 0.8 + uTime * 1.2) + 0.05 * cos((q.x + q.y) * 1.1 + uTime)));
+  vec3 toEye = normalize(uCameraPos - vWorld);
+  float facing = clamp(dot(n, toEye), 0.0, 1.0);
+  vec3 col = mix(uDeep, uShallow, facing);
+  col = mix(col, uSkyAmbient * 1.1, pow(1.0 - facing, 4.0));
+  vec3 h = normalize(uSunDir + toEye);
+  col += uSunColor * pow(max(dot(n, h), 0.0), 120.0) * 0.9;
+  float alpha = mix(0.92, 0.7, facing);
+  fragColor = vec4(fogged(col, vWorld), alpha);
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  // One triangle covering the screen.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGroundColor;
+in vec2 vNdc;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  float up = dir.y;
+  vec3 col = up > 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55))
+                      : mix(uHorizon, uGroundColor, clamp(-up * 4.0, 0.0, 1.0));
+  float sun = max(dot(dir, uSunDir), 0.0);
+  col += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.18);
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+const char* const kFlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kFlatFragment = R"(
+uniform int uMode;            // 0 plain colour, 1 round soft sprite (uv -1..1), 2 textured
+uniform sampler2D uTexture;
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uMode == 1) {
+    float r = dot(vUv, vUv);
+    if (r > 1.0) discard;
+    c.a *= 1.0 - r;
+  } else if (uMode == 2) {
+    c *= texture(uTexture, vUv);
+  }
+  fragColor = c;
+}
+)";
+
+#undef EMBERWING_LIGHTING
+
+}  // namespace platform::shaders

@@ -1,0 +1,20 @@
+#pragma once
+// The renderer's GLSL sources, written once for GLSL 3.30 core and GLSL ES 3.00 (ShaderProgram
+// puts the version line in front).
+
+namespace platform::shaders {
+
+// Lit, fogged, flat-shaded geometry: meshes (uModel) or instances (per-instance position, yaw, scale).
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+// Water: a gently waving, see-through surface with a sun glint.
+extern const char* const kWaterVertex;
+extern const char* const kWaterFragment;
+// The sky: a screen-filling triangle, coloured by the view direction.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+// Coloured (optionally textured or round-faded) quads: particles, billboards, the minimap.
+extern const char* const kFlatVertex;
+extern const char* const kFlatFragment;
+
+}  // namespace platform::shaders

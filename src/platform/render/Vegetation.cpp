@@ -1,0 +1,72 @@
+#include "platform/render/Vegetation.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "platform/core/World.h"
+#include "platform/terrain/Terrain.h"
+
+namespace platform {
+
+namespace {
+constexpr float kRockRadius = 1.0f;  // radius of the "rock" shape at scale 1
+}
+
+const std::vector<Vegetation::Instance>& Vegetation::instances() const {
+  scatter();
+  return instances_;
+}
+
+const std::vector<glm::vec4>& Vegetation::obstacles() const {
+  scatter();
+  return obstacles_;
+}
+
+void Vegetation::scatter() const {
+  const Terrain* terrain = Terrain::find(world());
+  std::shared_ptr<const Heightmap> map = terrain != nullptr ? terrain->heightmap : nullptr;
+  if (scattered_ && map == scatteredFor_.lock()) return;
+  scattered_ = true;
+  scatteredFor_ = map;
+  instances_.clear();
+  obstacles_.clear();
+  if (!map) return;
+
+  std::mt19937 rng(static_cast<std::uint32_t>(seed));
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const float half = map->size() * 0.5f;
+  const float water = map->waterLevel();
+  auto place = [&](Kind kind, int count, auto&& suits) {
+    for (int tries = 0, placed = 0; placed < count && tries < count * 6; ++tries) {
+      const float x = (unit(rng) * 2 - 1) * half * 0.97f;
+      const float z = (unit(rng) * 2 - 1) * half * 0.97f;
+      const float y = map->height(x, z);
+      const glm::vec3 n = map->normal(x, z);
+      const float slope = std::sqrt(std::max(0.0f, 1 - n.y * n.y)) / std::max(n.y, 1e-3f);
+      const float yaw = unit(rng) * 2 * std::numbers::pi_v<float>;
+      const float scale = 0.7f + 0.6f * unit(rng);
+      if (!suits(x, z, y - water, slope)) continue;
+      instances_.push_back({{x, y, z}, yaw, scale, kind});
+      ++placed;
+    }
+  };
+  const auto outsideClearing = [&](float x, float z) { return x * x + z * z > clearRadius * clearRadius; };
+  place(Kind::Pine, trees * 3 / 5, [&](float x, float z, float above, float slope) {
+    return outsideClearing(x, z) && above > 1.5f && above < treeLine && slope < maxTreeSlope;
+  });
+  place(Kind::Broadleaf, trees - trees * 3 / 5, [&](float x, float z, float above, float slope) {
+    return outsideClearing(x, z) && above > 1.0f && above < treeLine * 0.6f && slope < maxTreeSlope * 0.8f;
+  });
+  place(Kind::Rock, rocks, [&](float x, float z, float above, float) { return outsideClearing(x, z) && above > 0.2f; });
+  place(Kind::Grass, grass, [&](float, float, float above, float slope) {
+    return above > 0.8f && above < treeLine * 0.7f && slope < 0.6f;
+  });
+  for (Instance& inst : instances_) {
+    if (inst.kind != Kind::Rock) continue;
+    inst.scale *= 1.4f;
+    obstacles_.emplace_back(inst.position, kRockRadius * inst.scale);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// Trees, rocks and grass scattered over the scene's terrain, drawn instanced. The scatter is
+// fixed by `seed` and the heightmap: trees on gentle slopes between the shore and the tree line,
+// rocks anywhere above the water, grass on low meadows. Rocks are obstacles the follow cameras
+// keep clear of.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class Heightmap;
+
+class Vegetation : public Component {
+ public:
+  enum class Kind : std::uint8_t { Pine, Broadleaf, Rock, Grass };
+  struct Instance {
+    glm::vec3 position;  // on the ground, metres
+    float yaw;           // radians
+    float scale;
+    Kind kind;
+  };
+
+  int trees = 500;             // count aimed at (fewer where no ground suits)
+  int rocks = 80;
+  int grass = 2500;
+  int seed = 1;
+  float treeLine = 24;         // metres above the water where trees stop
+  float maxTreeSlope = 0.45f;  // rise over run beyond which no tree stands
+  float clearRadius = 14;      // metres around the origin (the home clearing) left bare of trees and rocks
+
+  // The scattered instances for the live terrain (computed on first use, again if it changes).
+  [[nodiscard]] const std::vector<Instance>& instances() const;
+  // Rocks as spheres (centre xyz, radius w), for keeping cameras out of them.
+  [[nodiscard]] const std::vector<glm::vec4>& obstacles() const;
+
+ private:
+  void scatter() const;
+  mutable std::weak_ptr<const Heightmap> scatteredFor_;
+  mutable bool scattered_ = false;
+  mutable std::vector<Instance> instances_;
+  mutable std::vector<glm::vec4> obstacles_;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/ui/PictureLibrary.h"
+
+#include <fstream>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+std::filesystem::path PictureLibrary::fileOf(const std::string& name) const {
+  return contentDir_ / "ui" / "pictures" / (name + ".json");
+}
+
+const Picture* PictureLibrary::get(const std::string& name) {
+  auto it = cache_.find(name);
+  if (it == cache_.end()) {
+    std::optional<Picture> loaded;
+    const auto file = fileOf(name);
+    // A name is a file under the pictures folder, never a way out of it.
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+      log::error("picture \"{}\": not a picture name", name);
+    } else if (std::ifstream in(file); !in) {
+      log::error("{}: picture \"{}\" not found", file.string(), name);
+    } else {
+      try {
+        loaded = Picture::fromJson(nlohmann::json::parse(in));
+      } catch (const std::exception& e) {
+        log::error("{}: {}", file.string(), e.what());
+      }
+    }
+    it = cache_.emplace(name, std::move(loaded)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+}  // namespace platform

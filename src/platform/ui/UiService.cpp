@@ -1,0 +1,271 @@
+#include "platform/ui/UiService.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/InputService.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/SwipeArea.h"
+#include "platform/ui/UiRenderer.h"
+#include "platform/ui/Widgets.h"
+
+namespace platform {
+
+namespace {
+
+// Enabled components only: a switched-off widget takes no presses.
+template <class T>
+T* enabledComponent(const GameObject& object) {
+  T* c = object.getComponent<T>();
+  return c != nullptr && c->enabled() ? c : nullptr;
+}
+
+// The component on this object that handles presses, if any.
+Component* handlerOn(const GameObject& object) {
+  if (auto* b = enabledComponent<Button>(object)) return b;
+  if (auto* s = enabledComponent<Slider>(object)) return s;
+  if (auto* f = enabledComponent<InputField>(object)) return f;
+  if (auto* j = enabledComponent<Joystick>(object)) return j;
+  if (auto* w = enabledComponent<SwipeArea>(object)) return w;
+  return nullptr;
+}
+
+bool takesPresses(const GameObject& object) {
+  if (handlerOn(object) != nullptr) return true;
+  const Image* image = enabledComponent<Image>(object);
+  return image != nullptr && image->raycastTarget;
+}
+
+// Clockwise turn on screen, in degrees, of an object's own rotation (its roll).
+float rollOf(const Transform& t) {
+  const glm::vec3 right = t.localRotation * glm::vec3(1, 0, 0);
+  if (std::fabs(right.x) < 1e-6f && std::fabs(right.y) < 1e-6f) return 0;
+  return glm::degrees(std::atan2(-right.y, right.x));
+}
+
+bool hasCanvasAbove(const GameObject& object) {
+  for (const GameObject* p = object.parent(); p != nullptr; p = p->parent()) {
+    if (p->getComponent<Canvas>() != nullptr) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+UiService::UiService() = default;
+UiService::~UiService() = default;
+
+void UiService::setWindowSize(glm::vec2 pixels) { window_ = glm::max(pixels, glm::vec2(1)); }
+
+void UiService::attachRenderer(std::unique_ptr<UiRenderer> renderer) { renderer_ = std::move(renderer); }
+
+void UiService::beginFrame(World& world) {
+  if (auto* input = world.service<InputService>()) input->setWindowSize(window_);
+  layout(world);
+  route(world);
+}
+
+void UiService::sceneUnloading(World& /*world*/, Scene& /*scene*/) {
+  captures_.clear();
+  focused_.reset();
+  elements_.clear();
+  index_.clear();
+}
+
+const std::vector<UiElement>& UiService::layout(World& world) {
+  elements_.clear();
+  index_.clear();
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : world.findAll<Canvas>()) {
+    if (c->enabled() && !hasCanvasAbove(c->gameObject())) canvases.push_back(c);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* canvas : canvases) {
+    const float scale = canvas->scaleFor(window_);
+    layoutTree(canvas->gameObject(), *canvas, canvas->rectFor(window_), scale, glm::mat3(1));
+  }
+  return elements_;
+}
+
+void UiService::layoutTree(GameObject& object, const Canvas& canvas, const UiRect& parent, float scale,
+                           const glm::mat3& parentTurn) {
+  if (!object.activeSelf() || object.isDestroying()) return;
+  UiElement e;
+  e.object = &object;
+  e.canvas = &canvas;
+  e.scale = scale;
+  // The canvas itself fills the window; an object without a rectangle fills its parent.
+  const RectTransform* rt = object.getComponent<RectTransform>();
+  e.rect = (rt != nullptr && object.getComponent<Canvas>() == nullptr) ? rt->place(parent) : parent;
+  e.screen = UiRect{e.rect.min * scale, e.rect.size * scale};
+  e.turn = parentTurn;
+  if (const float roll = rollOf(object.transform()); roll != 0) {
+    const glm::vec2 pivot = e.screen.min + (rt != nullptr ? rt->pivot : glm::vec2(0.5f)) * e.screen.size;
+    const float a = glm::radians(roll);  // clockwise on a y-down screen
+    const glm::mat3 toPivot(1, 0, 0, 0, 1, 0, -pivot.x, -pivot.y, 1);
+    const glm::mat3 rotate(std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a), 0, 0, 0, 1);
+    const glm::mat3 back(1, 0, 0, 0, 1, 0, pivot.x, pivot.y, 1);
+    e.turn = parentTurn * back * rotate * toPivot;
+  }
+  index_[&object] = elements_.size();
+  elements_.push_back(e);
+  const UiRect mine = e.rect;
+  const glm::mat3 turn = e.turn;
+  for (size_t i = 0; i < object.childCount(); ++i) layoutTree(*object.child(i), canvas, mine, scale, turn);
+}
+
+const UiElement* UiService::find(const GameObject& object) const {
+  auto it = index_.find(&object);
+  return it == index_.end() ? nullptr : &elements_[it->second];
+}
+
+Component* UiService::handlerAt(glm::vec2 pixel) const {
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    const GameObject& object = *it->object;
+    if (!it->screen.contains(pixel) || !takesPresses(object)) continue;
+    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+      if (Component* h = handlerOn(*o)) {
+        if (auto* b = dynamic_cast<Button*>(h); b != nullptr && !b->interactable) return nullptr;
+        if (auto* s = dynamic_cast<Slider*>(h); s != nullptr && !s->interactable) return nullptr;
+        if (auto* f = dynamic_cast<InputField*>(h); f != nullptr && !f->interactable) return nullptr;
+        return h;
+      }
+      if (o->getComponent<Canvas>() != nullptr) break;
+    }
+    return nullptr;  // a bare image on top swallows the press
+  }
+  return nullptr;
+}
+
+InputField* UiService::focusedField() const { return dynamic_cast<InputField*>(focused_.get()); }
+
+void UiService::route(World& world) {
+  // A field switched off, or refusing input, while being edited ends its edit.
+  if (InputField* field = focusedField(); field != nullptr && (find(field->gameObject()) == nullptr ||
+                                                               !field->enabled() || !field->interactable)) {
+    focus(nullptr);
+  }
+  auto* input = world.service<InputService>();
+  if (input == nullptr) return;
+  for (const InputService::Pointer& p : input->pointers()) {
+    if (p.pressed) pointerPressed(world, p.id, p.position - p.delta);
+    if (p.down || p.released) pointerHeld(p.id, p.position, p.delta);
+    if (p.released) pointerReleased(p.id, p.position);
+  }
+  // Captures whose pointer vanished (a lost finger) end without a press.
+  std::erase_if(captures_, [&](const auto& entry) {
+    const auto& ps = input->pointers();
+    const bool alive = std::any_of(ps.begin(), ps.end(), [&](const auto& p) { return p.id == entry.first; });
+    if (!alive) {
+      if (auto* j = dynamic_cast<Joystick*>(entry.second.handler.get())) j->release();
+      if (auto* b = dynamic_cast<Button*>(entry.second.handler.get())) b->held = false;
+    }
+    return !alive;
+  });
+  shortcuts(world);
+}
+
+void UiService::pointerPressed(World& /*world*/, std::int64_t id, glm::vec2 pixel) {
+  Component* h = handlerAt(pixel);
+  captures_[id] = Capture{h != nullptr ? Ref<Component>(h) : Ref<Component>(), true};
+  auto* field = dynamic_cast<InputField*>(h);
+  if (field != focusedField()) focus(field);
+  if (auto* b = dynamic_cast<Button*>(h)) b->held = true;
+}
+
+void UiService::pointerHeld(std::int64_t id, glm::vec2 pixel, glm::vec2 delta) {
+  auto it = captures_.find(id);
+  if (it == captures_.end()) return;
+  Component* h = it->second.handler.get();
+  if (h == nullptr) return;
+  const UiElement* e = find(h->gameObject());
+  if (e == nullptr) return;  // switched off while held
+  it->second.inside = e->screen.contains(pixel);
+  if (auto* b = dynamic_cast<Button*>(h)) {
+    b->held = it->second.inside;
+  } else if (auto* s = dynamic_cast<Slider*>(h)) {
+    const glm::vec2 f = (pixel - e->screen.min) / glm::max(e->screen.size, glm::vec2(1));
+    switch (s->direction) {
+      case SliderDirection::LeftToRight: s->setNormalizedValue(f.x); break;
+      case SliderDirection::RightToLeft: s->setNormalizedValue(1 - f.x); break;
+      case SliderDirection::BottomToTop: s->setNormalizedValue(1 - f.y); break;
+      case SliderDirection::TopToBottom: s->setNormalizedValue(f.y); break;
+    }
+  } else if (auto* j = dynamic_cast<Joystick*>(h)) {
+    j->drag(pixel / e->scale, e->rect.center(), e->rect.size.x * 0.5f);
+  } else if (auto* w = dynamic_cast<SwipeArea*>(h)) {
+    if (delta != glm::vec2(0)) w->drag(delta / e->scale);
+  }
+}
+
+void UiService::pointerReleased(std::int64_t id, glm::vec2 /*pixel*/) {
+  auto it = captures_.find(id);
+  if (it == captures_.end()) return;
+  const Capture capture = it->second;
+  captures_.erase(it);
+  Component* h = capture.handler.get();
+  if (auto* b = dynamic_cast<Button*>(h)) {
+    b->held = false;
+    if (capture.inside) (void)b->press();
+  } else if (auto* j = dynamic_cast<Joystick*>(h)) {
+    j->release();
+  }
+}
+
+void UiService::focus(InputField* field) {
+  if (InputField* old = focusedField()) {
+    old->focused = false;
+    old->endEdit();
+  }
+  focused_ = field != nullptr ? Ref<Component>(field) : Ref<Component>();
+  if (field != nullptr) field->focused = true;
+}
+
+void UiService::shortcuts(World& world) {
+  auto* input = world.service<InputService>();
+  if (input == nullptr) return;
+  // The text field being typed into keeps the keyboard to itself.
+  const bool typing = focusedField() != nullptr;
+  std::vector<Button*> pressed;  // the topmost button per key or controller button
+  std::vector<SDL_Keycode> keysUsed;
+  std::vector<int> padsUsed;
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    Button* b = enabledComponent<Button>(*it->object);
+    if (b == nullptr) continue;
+    if (!typing && !b->shortcut.empty()) {
+      const SDL_Keycode key = SDL_GetKeyFromName(b->shortcut.c_str());
+      if (key != SDLK_UNKNOWN && input->getKeyDown(key) &&
+          std::find(keysUsed.begin(), keysUsed.end(), key) == keysUsed.end()) {
+        keysUsed.push_back(key);
+        pressed.push_back(b);
+        continue;
+      }
+    }
+    if (!b->padButton.empty()) {
+      const SDL_GameControllerButton pad = SDL_GameControllerGetButtonFromString(b->padButton.c_str());
+      if (pad != SDL_CONTROLLER_BUTTON_INVALID && input->getPadButtonDown(pad) &&
+          std::find(padsUsed.begin(), padsUsed.end(), pad) == padsUsed.end()) {
+        padsUsed.push_back(pad);
+        pressed.push_back(b);
+      }
+    }
+  }
+  // Pressed after the scan: a press may switch panels and change the elements.
+  for (Button* button : pressed) (void)button->press();
+}
+
+void UiService::drawOverlay(World& world) {
+  if (renderer_ == nullptr) return;
+  layout(world);
+  renderer_->draw(world, *this);
+}
+
+}  // namespace platform

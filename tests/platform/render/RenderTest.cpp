@@ -1,0 +1,152 @@
+// Drawing offscreen: the picture of a small landscape, and the shaders on both GL flavours.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Display.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shapes.h"
+#include "platform/render/Vegetation.h"
+#include "platform/terrain/Terrain.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kW = 320;
+constexpr int kH = 180;
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+// Mean colour of a band of rows [y0, y1).
+Rgb bandMean(const std::vector<std::uint8_t>& px, int y0, int y1) {
+  Rgb m;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = static_cast<size_t>((y * kW + x) * 4);
+      m.r += px[i];
+      m.g += px[i + 1];
+      m.b += px[i + 2];
+    }
+  }
+  const double n = static_cast<double>((y1 - y0) * kW);
+  return {m.r / n, m.g / n, m.b / n};
+}
+
+// A 128 m hilly square with a lake, a camera looking over it, a tree and a rock scatter.
+void buildScene(World& world) {
+  const int res = 65;
+  std::vector<float> h(static_cast<size_t>(res * res));
+  for (int z = 0; z < res; ++z) {
+    for (int x = 0; x < res; ++x) {
+      h[static_cast<size_t>(z * res + x)] = 4.0f + 3.0f * std::sin(static_cast<float>(x) * 0.3f) * std::cos(static_cast<float>(z) * 0.25f);
+    }
+  }
+  GameObject& ground = world.createObject("Terrain");
+  ground.addComponent<Terrain>().heightmap = std::make_shared<Heightmap>(128.0f, res, h, 2.0f);
+  ground.addComponent<Vegetation>();
+  GameObject& cam = world.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<Camera>();
+  cam.transform().localPosition = {0, 25, 60};
+  cam.transform().lookAt({0, 4, 0});
+  GameObject& prop = world.createObject("Cave");
+  prop.addComponent<MeshRenderer>().mesh = shapes::named("cave");
+}
+
+class Offscreen : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+};
+
+TEST_F(Offscreen, ALandscapeHasSkyAboveTerrainAndFollowsTheCamera) {
+  World world;
+  DisplayOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.offscreen = true;
+  o.vsync = false;
+  Display& display = world.addService<Display>(o);
+  world.addService<Renderer>(display);
+  std::vector<std::uint8_t> picture;
+  display.addOverlay([&] { picture = display.readPixels(); });  // the overlay sees the finished 3D frame
+  buildScene(world);
+
+  world.runFrame(1.0 / 60);
+  ASSERT_EQ(picture.size(), static_cast<size_t>(kW * kH * 4));
+  EXPECT_GT(world.service<Renderer>()->lastFrame().triangles, 1000u);
+
+  // Not one flat colour.
+  const auto [lo, hi] = std::minmax_element(picture.begin(), picture.end());
+  EXPECT_GT(*hi - *lo, 60) << "the picture is blank";
+  // Sky on top: blue leads; ground below: green leads and it is darker than the sky.
+  const Rgb sky = bandMean(picture, 0, kH / 10);
+  const Rgb ground = bandMean(picture, kH * 8 / 10, kH);
+  EXPECT_GT(sky.b, sky.r + 20) << "no sky at the top";
+  EXPECT_GT(ground.g, ground.b) << "no grass at the bottom";
+  EXPECT_LT(ground.r + ground.g + ground.b, sky.r + sky.g + sky.b);
+
+  // Turn and move the camera: the picture changes.
+  const std::vector<std::uint8_t> before = picture;
+  GameObject* cam = world.find("Main Camera");
+  ASSERT_NE(cam, nullptr);
+  cam->transform().localPosition = {-40, 12, -30};
+  cam->transform().lookAt({20, 5, 10});
+  world.runFrame(1.0 / 60);
+  size_t changed = 0;
+  for (size_t i = 0; i < picture.size(); i += 4) changed += picture[i] != before[i] || picture[i + 1] != before[i + 1];
+  EXPECT_GT(changed, picture.size() / 4 / 5) << "a fifth of the pixels at least should differ";
+}
+
+TEST_F(Offscreen, ScreenshotIsAPng) {
+  World world;
+  DisplayOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.offscreen = true;
+  o.keepLastFrame = true;
+  Display& display = world.addService<Display>(o);
+  world.addService<Renderer>(display);
+  const auto file = std::filesystem::temp_directory_path() / "emberwing-render-test.png";
+  EXPECT_FALSE(display.saveLastFrame(file)) << "nothing drawn yet";
+  buildScene(world);
+  world.runFrame(1.0 / 60);
+  ASSERT_TRUE(display.saveLastFrame(file));
+  std::ifstream in(file, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  std::filesystem::remove(file);
+}
+
+TEST_F(Offscreen, ShadersBuildOnOpenGlEs3) {
+  World world;
+  DisplayOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.offscreen = true;
+  o.gles = true;
+  Display& display = world.addService<Display>(o);
+  ASSERT_TRUE(display.isGles());
+  EXPECT_STREQ(display.glslVersion(), "#version 300 es");
+  EXPECT_NO_THROW(world.addService<Renderer>(display));
+  buildScene(world);
+  GameObject& fire = world.createObject("Fire");
+  fire.addComponent<ParticleSystem>().applyPreset("fire");
+  EXPECT_NO_THROW(world.runFrames(3, 1.0 / 60));
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// Presses reach the topmost widget that takes them, the touch controls feed the axes, and the
+// canvas keeps its layout at other window sizes. Runs on the test canvas scene, headless.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Widgets.h"
+#include "support/UiFixture.h"
+
+using namespace platform;
+using test::Calls;
+
+TEST(UiPress, ATapCallsTheButtonsBoundOperationsInOrder) {
+  test::UiWorld t;
+  ASSERT_TRUE(t.loaded);
+  t.input->scripted().tap(t.centre("Canvas/PlayButton"));
+  t.frame();
+  EXPECT_EQ(Calls::journal, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(UiPress, ALabelOnAButtonPassesThePressToTheButton) {
+  test::UiWorld t;
+  // The label child covers the whole button and is drawn over it.
+  EXPECT_EQ(t.ui->handlerAt(t.centre("Canvas/PlayButton/Label")), &t.component<Button>("Canvas/PlayButton"));
+}
+
+TEST(UiPress, ARefusedButtonIgnoresPressesAndSwallowsThem) {
+  test::UiWorld t;
+  const glm::vec2 at = t.centre("Canvas/LockedButton");
+  t.input->scripted().fingerDown(1, at);
+  t.frame();
+  t.input->scripted().fingerMove(1, at + glm::vec2(200, 0));
+  t.frame();
+  t.input->scripted().fingerUp(1, at + glm::vec2(200, 0));
+  t.frame();
+  EXPECT_TRUE(Calls::journal.empty());
+  EXPECT_FLOAT_EQ(t.input->getAxis("Mouse X"), 0) << "the swipe area behind it saw nothing";
+  // Let in again, the same tap goes through.
+  t.component<Button>("Canvas/LockedButton").interactable = true;
+  t.input->scripted().tap(at);
+  t.frame();
+  EXPECT_EQ(Calls::journal, std::vector<std::string>{"locked"});
+}
+
+TEST(UiPress, TheTopmostObjectTakesThePressAndAPanelOverButtonsBlocksThem) {
+  test::UiWorld t;
+  t.object("Canvas/Cover").setActive(true);
+  t.frame();
+  EXPECT_EQ(t.ui->handlerAt(t.centre("Canvas/PlayButton")), nullptr);
+  t.input->scripted().tap(t.centre("Canvas/PlayButton"));
+  t.frame();
+  EXPECT_TRUE(Calls::journal.empty());
+  t.object("Canvas/Cover").setActive(false);
+  t.input->scripted().tap(t.centre("Canvas/PlayButton"));
+  t.frame();
+  EXPECT_EQ(Calls::journal.size(), 2u);
+}
+
+TEST(UiPress, AButtonIsPressedOnlyWhenReleasedOverIt) {
+  test::UiWorld t;
+  auto* button = &t.component<Button>("Canvas/PlayButton");
+  const glm::vec2 at = t.centre("Canvas/PlayButton");
+  t.input->scripted().fingerDown(1, at);
+  t.frame();
+  EXPECT_TRUE(button->held);
+  t.input->scripted().fingerMove(1, at + glm::vec2(0, 400));
+  t.frame();
+  EXPECT_FALSE(button->held);
+  t.input->scripted().fingerUp(1, at + glm::vec2(0, 400));
+  t.frame();
+  EXPECT_TRUE(Calls::journal.empty());
+}
+
+TEST(UiPress, TheButtonsShortcutKeyPressesIt) {
+  test::UiWorld t;
+  t.input->scripted().keyDown(SDLK_j);
+  t.frame();
+  t.input->scripted().keyUp(SDLK_j);
+  t.frame();
+  EXPECT_EQ(Calls::journal, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(UiSlider, ADragSetsTheValueAndTheBoundCallGetsIt) {
+  test::UiWorld t;
+  auto* slider = &t.component<Slider>("Canvas/Volume");
+  const UiRect r = t.screen("Canvas/Volume");
+  t.input->scripted().fingerDown(1, {r.min.x + r.size.x * 0.75f, r.center().y});
+  t.frame();
+  EXPECT_FLOAT_EQ(slider->value, -20);
+  t.input->scripted().fingerMove(1, {r.min.x - 100, r.center().y});  // past the end: clamped
+  t.frame();
+  t.input->scripted().fingerUp(1, {r.min.x - 100, r.center().y});
+  t.frame();
+  EXPECT_FLOAT_EQ(slider->value, -80);
+  EXPECT_EQ(Calls::journal, (std::vector<std::string>{"volume -20", "volume -80"}));
+  slider->setValueWithoutNotify(-10);
+  EXPECT_EQ(Calls::journal.size(), 2u);
+}
+
+TEST(UiTextInput, KeepsToItsLimitInCharactersNotBytesAndDropsMalformedBytes) {
+  World world;
+  auto& field = world.createObject("F").addComponent<InputField>();
+  field.characterLimit = 4;
+  std::vector<std::string> changes;
+  field.onValueChanged.addListener([&] { changes.push_back(field.text); });
+  field.setText("Ærø");                       // 3 characters, 5 bytes
+  EXPECT_EQ(field.text, "Ærø");
+  field.setText("Ærøskøbing");
+  EXPECT_EQ(field.text, "Ærøs");
+  field.setText("日本語テキスト");
+  EXPECT_EQ(field.text, "日本語テ");
+  field.setText(std::string("ab\xC3") + "\x80\xFF" + "c\xE2\x82");  // "abÀ", a stray byte, "c", a cut-off €
+  EXPECT_EQ(field.text, "abÀc");
+  field.setText("abÀc");
+  EXPECT_EQ(changes.size(), 4u) << "no change, no event";
+  EXPECT_EQ(utf8Length("añ€😀"), 4u);
+}
+
+TEST(UiTextInput, APressFocusesTheFieldAndAPressElsewhereEndsTheEdit) {
+  test::UiWorld t;
+  auto* field = &t.component<InputField>("Canvas/Name");
+  t.input->scripted().tap(t.centre("Canvas/Name"));
+  t.frame();
+  EXPECT_TRUE(field->focused);
+  EXPECT_EQ(t.ui->focusedField(), field);
+  t.input->scripted().tap({5, 5});
+  t.frame();
+  EXPECT_FALSE(field->focused);
+  EXPECT_EQ(Calls::journal, std::vector<std::string>{"edited"});
+  // Focused again, then its panel switched off: the edit ends with it.
+  t.input->scripted().tap(t.centre("Canvas/Name"));
+  t.frame();
+  t.object("Canvas/Name").setActive(false);
+  t.frame();
+  EXPECT_EQ(t.ui->focusedField(), nullptr);
+  EXPECT_EQ(Calls::journal, (std::vector<std::string>{"edited", "edited"}));
+}
+
+TEST(TouchControls, ADragOnTheJoystickGivesHorizontalAndVertical) {
+  test::UiWorld t;
+  const glm::vec2 c = t.centre("Canvas/Joystick");
+  const float half = t.screen("Canvas/Joystick").size.x * 0.5f;
+  t.input->scripted().fingerDown(3, c);
+  t.frame();
+  t.input->scripted().fingerMove(3, c + glm::vec2(half * 0.5f, -half * 0.5f));  // right and up
+  t.frame();
+  EXPECT_NEAR(t.input->getAxis("Horizontal"), 0.5f, 1e-4);
+  EXPECT_NEAR(t.input->getAxis("Vertical"), 0.5f, 1e-4);
+  t.input->scripted().fingerMove(3, c + glm::vec2(0, half * 3));  // far down: held to the rim
+  t.frame();
+  EXPECT_NEAR(t.input->getAxis("Vertical"), -1, 1e-4);
+  EXPECT_NEAR(t.input->getAxis("Horizontal"), 0, 1e-4);
+  EXPECT_FLOAT_EQ(t.input->getAxis("Mouse X"), 0) << "the joystick's finger is not a swipe";
+  t.input->scripted().fingerUp(3, c);
+  t.frame();
+  EXPECT_FLOAT_EQ(t.input->getAxis("Vertical"), 0);
+}
+
+TEST(TouchControls, SwitchingTheJoystickOffCentresIt) {
+  test::UiWorld t;
+  const glm::vec2 c = t.centre("Canvas/Joystick");
+  t.input->scripted().fingerDown(3, c);
+  t.input->scripted().fingerMove(3, c + glm::vec2(100, 0));
+  t.frame();
+  EXPECT_GT(t.input->getAxis("Horizontal"), 0);
+  t.object("Canvas/Joystick").setActive(false);
+  EXPECT_FLOAT_EQ(t.input->getAxis("Horizontal"), 0);
+}
+
+TEST(TouchControls, ASwipeOverTheOpenAreaMovesTheCameraAxesForThatFrame) {
+  test::UiWorld t;
+  t.input->scripted().fingerDown(2, {960, 950});
+  t.frame();
+  t.input->scripted().fingerMove(2, {970, 946});  // 10 right, 4 up
+  t.frame();
+  EXPECT_NEAR(t.input->getAxis("Mouse X"), 0.5f, 1e-4);
+  EXPECT_NEAR(t.input->getAxis("Mouse Y"), 0.2f, 1e-4);
+  t.frame();
+  EXPECT_FLOAT_EQ(t.input->getAxis("Mouse X"), 0) << "no motion this frame";
+}
+
+TEST(TouchControls, ADragThatStartsOnAButtonDoesNotMoveTheCamera) {
+  test::UiWorld t;
+  const glm::vec2 at = t.centre("Canvas/PlayButton");
+  t.input->scripted().fingerDown(2, at);
+  t.frame();
+  t.input->scripted().fingerMove(2, at + glm::vec2(12, 6));
+  t.frame();
+  EXPECT_FLOAT_EQ(t.input->getAxis("Mouse X"), 0);
+  EXPECT_FLOAT_EQ(t.input->getAxis("Mouse Y"), 0);
+  t.input->scripted().fingerUp(2, at + glm::vec2(12, 6));
+  t.frame();
+  EXPECT_EQ(Calls::journal.size(), 2u) << "it was a press of the button";
+}
+
+TEST(TouchControls, TwoFingersJoystickAndSwipeTogether) {
+  test::UiWorld t;
+  const glm::vec2 stick = t.centre("Canvas/Joystick");
+  t.input->scripted().fingerDown(1, stick);
+  t.input->scripted().fingerDown(2, {1400, 950});
+  t.frame();
+  t.input->scripted().fingerMove(1, stick + glm::vec2(0, -80));
+  t.input->scripted().fingerMove(2, {1390, 950});
+  t.frame();
+  EXPECT_GT(t.input->getAxis("Vertical"), 0.4f);
+  EXPECT_NEAR(t.input->getAxis("Mouse X"), -0.5f, 1e-4);
+}
+
+namespace {
+struct SizeCase {
+  glm::vec2 window;
+  float scale;
+};
+class CanvasLayout : public ::testing::TestWithParam<SizeCase> {};
+}  // namespace
+
+TEST_P(CanvasLayout, AnchoredRectanglesFollowTheWindow) {
+  const glm::vec2 w = GetParam().window;
+  test::UiWorld t(w);
+  const float s = GetParam().scale;
+  EXPECT_NEAR(t.component<Canvas>("Canvas").scaleFor(w), s, 1e-4);
+  const UiRect cover = t.screen("Canvas/Swipe");
+  EXPECT_NEAR(cover.size.x, w.x, 1e-3);
+  EXPECT_NEAR(cover.size.y, w.y, 1e-3);
+  // A centred fixed-size button: its size scales, its centre keeps the offset from the middle.
+  const UiRect play = t.screen("Canvas/PlayButton");
+  EXPECT_NEAR(play.size.x, 420 * s, 1e-3);
+  EXPECT_NEAR(play.center().x, w.x / 2 - 300 * s, 1e-3);
+  EXPECT_NEAR(play.center().y, w.y / 2 - 120 * s, 1e-3);
+  // Pinned to the bottom-left and bottom-right corners.
+  EXPECT_NEAR(t.centre("Canvas/Joystick").x, 260 * s, 1e-3);
+  EXPECT_NEAR(t.centre("Canvas/Joystick").y, w.y - 260 * s, 1e-3);
+  EXPECT_NEAR(t.centre("Canvas/Cooldown").x, w.x - 240 * s, 1e-3);
+  // Stretched along the top, with its own height.
+  const UiRect bar = t.screen("Canvas/Backdrop");
+  EXPECT_NEAR(bar.min.y, 0, 1e-3);
+  EXPECT_NEAR(bar.size.x, w.x, 1e-3);
+  EXPECT_NEAR(bar.size.y, 140 * s, 1e-3);
+  // A press still finds the button at its new place.
+  t.input->scripted().tap(play.center());
+  t.frame();
+  EXPECT_EQ(Calls::journal.size(), 2u);
+}
+
+// 1280×720 is the reference shape at 2/3; 2400×1080 is wider (a phone): sqrt(1.25 · 1).
+INSTANTIATE_TEST_SUITE_P(Ui, CanvasLayout,
+                         ::testing::Values(SizeCase{{1280, 720}, 2.0f / 3.0f}, SizeCase{{2400, 1080}, 1.118034f}));
+
+TEST(UiContent, WidgetFieldsAndValueBindingsAreReadFromTheScene) {
+  test::UiWorld t;
+  const auto* image = &t.component<Image>("Canvas/Cooldown");
+  EXPECT_EQ(image->fillMethod, FillMethod::Radial360);
+  EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
+  const auto* label = &t.component<Text>("Canvas/Caption");
+  EXPECT_EQ(label->alignment, TextAlignment::MiddleRight);
+  EXPECT_EQ(t.component<Button>("Canvas/PlayButton").shortcut, "J");
+  ASSERT_EQ(t.component<Slider>("Canvas/Volume").onValueChanged.boundCalls().size(), 1u);
+  EXPECT_TRUE(t.component<Slider>("Canvas/Volume").onValueChanged.boundCalls()[0].takesValue);
+}
+
+TEST(CanvasLayout, AnObjectsRollTurnsItAndItsChildrenAboutItsPivot) {
+  World world;
+  registerUiComponents(world.registry());
+  auto& ui = world.addService<UiService>();
+  ui.setWindowSize({1920, 1080});
+  GameObject& canvas = world.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& wheel = world.createObject("Wheel", &canvas);
+  wheel.addComponent<RectTransform>().sizeDelta = {400, 400};  // centred: pivot at (960, 540)
+  wheel.transform().localRotation = eulerDegrees({0, 0, 90});  // a quarter turn, clockwise
+  GameObject& slot = world.createObject("Slot", &wheel);
+  auto& rt = slot.addComponent<RectTransform>();
+  rt.anchoredPosition = {0, -150};  // above the wheel's centre
+  rt.sizeDelta = {40, 40};
+  ui.layout(world);
+  const UiElement* e = ui.find(slot);
+  ASSERT_NE(e, nullptr);
+  const glm::vec3 turned = e->turn * glm::vec3(e->screen.center(), 1);
+  EXPECT_NEAR(turned.x, 960 + 150, 1e-3) << "the slot above the centre goes to its right";
+  EXPECT_NEAR(turned.y, 540, 1e-3);
+}
