@@ -20,7 +20,7 @@ packages=(
   libbullet-dev
   # navigation (Recast, Detour, DetourCrowd)
   librecast-dev
-  # audio
+  # audio (Ogg clips decode with libstb-dev, above)
   libopenal-dev
 )
 test_packages=(
