@@ -18,6 +18,7 @@
 #include "menu/MenuScripts.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/analytics/LocalAnalytics.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/ClipLibrary.h"
@@ -31,6 +32,8 @@
 #include "platform/navigation/NavigationService.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Physics2DComponents.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderComponents.h"
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::string contentDir;
   int scene = 0;
+  std::string sceneFile;
   std::string screenshot;
   bool fullscreen = false;
   cli.add_flag("--headless", headless, "Run without a window or sound device");
@@ -100,6 +104,8 @@ int main(int argc, char** argv) {
   cli.add_option("--content", contentDir, "The game's content folder");
   cli.add_option("--seed", seed, "Seed of the game's random numbers");
   cli.add_option("--scene", scene, "Scene to start in: 0 splash, 1 menu, 2 game")->check(CLI::NonNegativeNumber);
+  cli.add_option("--scene-file", sceneFile, "Start in this scene file instead (a gallery or test scene)")
+      ->excludes("--scene");
   CLI11_PARSE(cli, argc, argv);
   if (!screenshot.empty()) {
     if (headless) {
@@ -126,6 +132,8 @@ int main(int argc, char** argv) {
   platform::registerRenderComponents(world.registry());
   platform::registerPhysicsComponents(world.registry());
   platform::registerNavigationComponents(world.registry());
+  platform::registerAnimationComponents(world.registry());
+  platform::registerPhysics2DComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -149,6 +157,7 @@ int main(int argc, char** argv) {
   // where it put them when that same step is simulated.
   world.addService<platform::NavigationService>();
   world.addService<platform::PhysicsWorld>();
+  world.addService<platform::Physics2D>();
   // The window first (its events open every frame), cameras, then drawing.
   platform::Display* display = nullptr;
   if (!headless) {
@@ -211,17 +220,20 @@ int main(int argc, char** argv) {
   world.addService<platform::AudioService>(!headless && screenshot.empty(), config.contentDir / "audio" / "mixer.json");
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
-  if (!world.scenes().loadScene(scene)) return world.exitCode() != 0 ? world.exitCode() : 2;
+  const bool loaded = sceneFile.empty() ? world.scenes().loadScene(scene) : world.scenes().loadSceneFile(sceneFile);
+  if (!loaded) return world.exitCode() != 0 ? world.exitCode() : 2;
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
+  // With vsync the buffer swap paces the frames; sleeping as well would halve the rate.
+  const bool swapPaces = display != nullptr && display->vsync();
   while (!world.quitRequested()) {
     double dt = kFrameSeconds;
     if (!fast) {
       // Real time: hold the frame rate, and feed the frame's true length to the loop.
       const auto target = last + std::chrono::duration<double>(kFrameSeconds);
-      std::this_thread::sleep_until(target);
+      if (!swapPaces) std::this_thread::sleep_until(target);
       const auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;

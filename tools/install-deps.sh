@@ -20,6 +20,9 @@ packages=(
   libbullet-dev
   # navigation (Recast, Detour, DetourCrowd)
   librecast-dev
+  # window and rendering; at run time libgl1 and libegl1 (also offscreen) and Mesa's drivers,
+  # whose software renderer draws where there is no graphics card
+  libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1 libgl1-mesa-dri
   # audio (Ogg clips decode with libstb-dev, above)
   libopenal-dev
 )

@@ -43,7 +43,8 @@ World::~World() {
     while (keptScene_->rootCount() > 0) teardown(*keptScene_->root(keptScene_->rootCount() - 1));
   }
   scenes_.reset();
-  services_.clear();
+  // Last added first: a service may use one added before it (the renderer the window's context).
+  while (!services_.empty()) services_.pop_back();
 }
 
 void World::setSettings(std::unique_ptr<Settings> settings) {

@@ -1,6 +1,10 @@
 #pragma once
 // A bar floating above an object and facing the camera: an animal's health bar. `fill` is the
 // part shown in `color` (0..1), the rest in `backColor`. The health-bar script sets `fill`.
+// A non-empty `label` (the animal's name) is written above the bar, also facing the camera.
+// A zero-width bar (size.x 0) shows the label alone.
+
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -16,6 +20,9 @@ class Billboard : public Component {
   glm::vec4 color{0.35f, 0.85f, 0.3f, 1.0f};
   glm::vec4 backColor{0.1f, 0.1f, 0.1f, 0.8f};
   float maxDistance = 60;              // metres; farther bars are not drawn
+  std::string label;                   // text above the bar (ASCII)
+  float labelHeight = 0.3f;            // metres, the height of a capital letter
+  glm::vec4 labelColor{1, 1, 1, 1};
 };
 
 }  // namespace platform

@@ -20,8 +20,8 @@ bool ParticleSystem::applyPreset(const std::string& name) {
     looping = true; rate = 40; burst = 0; lifetime = 0.5f; speed = 14; spread = 0.6f; size = 0.08f; endSize = 0.05f;
     gravity = {0, 0, 0}; startColor = {1, 1, 1, 0.5f}; endColor = {1, 1, 1, 0}; additive = true;
   } else if (name == "fireworks") {
-    looping = true; rate = 0; burst = 60; lifetime = 1.6f; speed = 10; spread = 1.0f; size = 0.3f; endSize = 0.1f;
-    gravity = {0, -4, 0}; startColor = {1.0f, 0.9f, 0.4f, 1}; endColor = {1.0f, 0.2f, 0.6f, 0}; additive = true;
+    looping = true; rate = 0; burst = 70; lifetime = 1.6f; speed = 9; spread = 1.0f; size = 0.28f; endSize = 0.08f;
+    burstSpread = 6; gravity = {0, -3, 0}; startColor = {1.0f, 0.95f, 0.8f, 0.7f}; endColor = {1.0f, 0.5f, 0.3f, 0}; additive = true;
   } else if (name == "sparkle") {
     looping = true; rate = 12; burst = 0; lifetime = 0.8f; speed = 0.6f; spread = 1.0f; size = 0.18f; endSize = 0.0f;
     gravity = {0, 0.5f, 0}; startColor = {1.0f, 1.0f, 0.7f, 1}; endColor = {1.0f, 0.8f, 0.2f, 0}; additive = true;
@@ -34,8 +34,10 @@ bool ParticleSystem::applyPreset(const std::string& name) {
   } else {
     return false;
   }
+  if (name != "fireworks") burstSpread = 0;
   speed *= scale;
   size *= scale;
+  burstSpread *= scale;
   endSize *= scale;
   gravity *= scale;
   return true;
@@ -59,11 +61,28 @@ void ParticleSystem::onDisable() {
 void ParticleSystem::Play() {
   playing_ = true;
   owed_ = 0;
-  emit(burst);
+  sinceBurst_ = 0;
+  emitBurst();
   if (!looping && burst == 0) emit(std::max(1, static_cast<int>(rate * lifetime)));
 }
 
 void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::emitBurst() {
+  if (burst <= 0) return;
+  const size_t first = particles_.size();
+  emit(burst);
+  if (burstSpread <= 0) return;
+  // A shell somewhere above the object, in one bright colour.
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  const glm::vec3 offset(u(rng_) * burstSpread, (1.0f + u(rng_)) * 0.5f * burstSpread, u(rng_) * burstSpread);
+  static constexpr glm::vec4 kShells[] = {{1, 0.4f, 0.4f, 1}, {0.5f, 1, 0.5f, 1}, {0.5f, 0.7f, 1, 1}, {1, 1, 0.5f, 1}, {1, 0.5f, 1, 1}};
+  const glm::vec4 tint = kShells[static_cast<size_t>(std::abs(u(rng_)) * 4.99f)];
+  for (size_t i = first; i < particles_.size(); ++i) {
+    particles_[i].position += offset;
+    particles_[i].tint = tint;
+  }
+}
 
 void ParticleSystem::emit(int count) {
   const Transform& t = transform();
@@ -75,7 +94,7 @@ void ParticleSystem::emit(int count) {
     if (glm::dot(r, r) > 1e-6f) r = glm::normalize(r);
     const glm::vec3 dir = glm::normalize(glm::mix(fwd, r, spread) + glm::vec3(1e-4f));
     const float s = speed * (0.6f + 0.4f * std::abs(u(rng_)));
-    particles_.push_back({origin, dir * s, 0.0f, lifetime * (0.7f + 0.3f * std::abs(u(rng_))), size});
+    particles_.push_back({origin, dir * s, 0.0f, lifetime * (0.7f + 0.3f * std::abs(u(rng_))), size, glm::vec4(1.0f)});
   }
 }
 
@@ -93,8 +112,12 @@ void ParticleSystem::update() {
     const int n = static_cast<int>(owed_);
     owed_ -= static_cast<float>(n);
     emit(n);
-    // Fireworks come in bursts: a new shell whenever the last has spread out.
-    if (burst > 0 && particles_.size() < static_cast<size_t>(burst / 3)) emit(burst);
+    // Looping bursts (fireworks): a new shell every half a particle life.
+    sinceBurst_ += dt;
+    if (burst > 0 && sinceBurst_ >= lifetime * 0.5f) {
+      sinceBurst_ = 0;
+      emitBurst();
+    }
   } else if (particles_.empty()) {
     playing_ = false;
   }

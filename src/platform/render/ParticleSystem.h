@@ -26,6 +26,7 @@ class ParticleSystem : public Component {
     float age;           // seconds
     float life;          // seconds
     float size;          // metres
+    glm::vec4 tint;      // this particle's colour multiplier (fireworks shells differ)
   };
 
   // The look: "fire", "wind", "fireworks", "sparkle", "hit" or "smoke". When set, the numbers
@@ -37,6 +38,7 @@ class ParticleSystem : public Component {
   bool looping = true;         // false: one burst of `burst` particles per Play
   float rate = 30;             // particles per second while playing
   int burst = 0;               // particles emitted at once on Play
+  float burstSpread = 0;       // metres: each burst starts this far (at most) from the object, upwards
   float lifetime = 1.0f;       // seconds
   float speed = 2.0f;          // metres per second, along the object's forward
   float spread = 0.3f;         // 0 a straight jet, 1 every direction
@@ -63,9 +65,11 @@ class ParticleSystem : public Component {
 
  private:
   void emit(int count);
+  void emitBurst();
   std::vector<Particle> particles_;
   bool playing_ = false;
-  float owed_ = 0;  // fractional particles not yet emitted
+  float owed_ = 0;        // fractional particles not yet emitted
+  float sinceBurst_ = 0;  // seconds since the last burst
   std::minstd_rand rng_{12345u};
 };
 

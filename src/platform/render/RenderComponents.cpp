@@ -47,6 +47,7 @@ void registerRenderComponents(TypeRegistry& registry) {
       .field("looping", &ParticleSystem::looping)
       .field("rate", &ParticleSystem::rate)
       .field("burst", &ParticleSystem::burst)
+      .field("burstSpread", &ParticleSystem::burstSpread)
       .field("lifetime", &ParticleSystem::lifetime)
       .field("speed", &ParticleSystem::speed)
       .field("spread", &ParticleSystem::spread)
@@ -65,7 +66,10 @@ void registerRenderComponents(TypeRegistry& registry) {
       .field("fill", &Billboard::fill)
       .field("color", &Billboard::color)
       .field("backColor", &Billboard::backColor)
-      .field("maxDistance", &Billboard::maxDistance);
+      .field("maxDistance", &Billboard::maxDistance)
+      .field("label", &Billboard::label)
+      .field("labelHeight", &Billboard::labelHeight)
+      .field("labelColor", &Billboard::labelColor);
   registry.add<Vegetation>("Vegetation")
       .field("trees", &Vegetation::trees)
       .field("rocks", &Vegetation::rocks)

@@ -28,15 +28,27 @@
 #include "platform/render/Vegetation.h"
 #include "platform/terrain/Terrain.h"
 
+// A tiny vector font for labels in the world (stb's header-only easy font).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#include <stb/stb_easy_font.h>
+#pragma GCC diagnostic pop
+
 namespace platform {
 
 namespace {
+
+constexpr float kFontCapHeight = 7;        // easy-font units from the top of a capital to its foot
 
 constexpr int kMinimapPixels = 256;        // side of the minimap's terrain picture
 constexpr float kGrassDistance = 45;       // metres; grass beyond is not drawn
 constexpr float kLodNear = 45;             // metres to a tile's edge below which it is drawn finest
 constexpr float kLodFar = 110;            // ... and beyond which coarsest
 constexpr int kVegetationKinds = 4;
+constexpr float kPlantFarDistance = 50;    // metres to a tile's edge beyond which plants are drawn simpler
 
 // A mesh uploaded once: interleaved position, normal, colour.
 struct GpuMesh {
@@ -87,7 +99,7 @@ void freeMesh(GpuMesh& g) {
 
 // One kind of plant or rock in one terrain tile, drawn instanced.
 struct InstanceBatch {
-  GLuint vao = 0;
+  std::array<GLuint, 2> vao{};  // the near and the far mesh, sharing the instances
   GLuint instances = 0;  // buffer of (x, y, z, yaw, scale)
   GLsizei count = 0;
   int kind = 0;
@@ -138,11 +150,11 @@ struct Renderer::Impl {
   bool lookRead = false;
   glm::vec3 sunDir{0.4f, 0.8f, 0.3f};
   glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
-  glm::vec3 skyAmbient{0.42f, 0.5f, 0.62f};
-  glm::vec3 groundAmbient{0.28f, 0.26f, 0.22f};
+  glm::vec3 skyAmbient{0.38f, 0.45f, 0.58f};
+  glm::vec3 groundAmbient{0.22f, 0.2f, 0.17f};
   glm::vec3 zenith{0.24f, 0.47f, 0.82f};
   glm::vec3 horizon{0.72f, 0.84f, 0.94f};
-  float fogDensity = 0.0045f;
+  float fogDensity = 0.0034f;
 
   // The terrain, its water, vegetation and minimap picture, for one heightmap.
   std::weak_ptr<const Heightmap> builtFor;
@@ -151,7 +163,7 @@ struct Renderer::Impl {
   std::vector<std::array<GpuMesh, TerrainMesh::kLevels>> tiles;
   GpuMesh waterMesh;
   GLuint minimapTexture = 0;
-  std::array<GpuMesh, kVegetationKinds> plantMeshes;
+  std::array<std::array<GpuMesh, 2>, kVegetationKinds> plantMeshes;  // near, far
   std::vector<InstanceBatch> batches;
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
@@ -179,14 +191,19 @@ struct Renderer::Impl {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
     glBindVertexArray(0);
-    const std::array<const char*, kVegetationKinds> names{"pine", "broadleaf", "rock", "grass"};
-    for (int k = 0; k < kVegetationKinds; ++k) uploadMesh(plantMeshes[static_cast<size_t>(k)], *shapes::named(names[static_cast<size_t>(k)]));
+    const std::array<std::array<const char*, 2>, kVegetationKinds> names{
+        {{"pine", "pine_far"}, {"broadleaf", "broadleaf_far"}, {"rock", "rock_far"}, {"grass", "grass"}}};
+    for (size_t k = 0; k < names.size(); ++k) {
+      for (size_t l = 0; l < 2; ++l) uploadMesh(plantMeshes[k][l], *shapes::named(names[k][l]));
+    }
   }
 
   ~Impl() {
     dropTerrain();
     for (auto& [ptr, g] : meshes) freeMesh(g);
-    for (GpuMesh& g : plantMeshes) freeMesh(g);
+    for (auto& pair : plantMeshes) {
+      for (GpuMesh& g : pair) freeMesh(g);
+    }
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &flatVao);
     glDeleteBuffers(1, &flatVbo);
@@ -196,8 +213,8 @@ struct Renderer::Impl {
 
   void readLook(const Settings& s) {
     lookRead = true;
-    const float elevation = glm::radians(s.getFloat("render.sunElevation", 48));
-    const float azimuth = glm::radians(s.getFloat("render.sunAzimuth", 140));
+    const float elevation = glm::radians(s.getFloat("render.sunElevation", 38));
+    const float azimuth = glm::radians(s.getFloat("render.sunAzimuth", 215));
     sunDir = glm::normalize(glm::vec3(std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
                                       -std::cos(azimuth) * std::cos(elevation)));
     fogDensity = s.getFloat("render.fogDensity", fogDensity);
@@ -216,7 +233,7 @@ struct Renderer::Impl {
     if (minimapTexture != 0) glDeleteTextures(1, &minimapTexture);
     minimapTexture = 0;
     for (InstanceBatch& b : batches) {
-      glDeleteVertexArrays(1, &b.vao);
+      glDeleteVertexArrays(2, b.vao.data());
       glDeleteBuffers(1, &b.instances);
     }
     batches.clear();
@@ -263,7 +280,7 @@ struct Renderer::Impl {
 
   void buildVegetation(const Vegetation* veg) {
     for (InstanceBatch& b : batches) {
-      glDeleteVertexArrays(1, &b.vao);
+      glDeleteVertexArrays(2, b.vao.data());
       glDeleteBuffers(1, &b.instances);
     }
     batches.clear();
@@ -294,27 +311,30 @@ struct Renderer::Impl {
         b.count = static_cast<GLsizei>(data.size() / 5);
         b.center = tileInfo[t].center;
         b.radius = tileInfo[t].radius + 8.0f;  // trees lean out of their tile a little
-        const GpuMesh& mesh = plantMeshes[static_cast<size_t>(k)];
-        glGenVertexArrays(1, &b.vao);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        constexpr GLsizei stride = 10 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
         glGenBuffers(1, &b.instances);
         glBindBuffer(GL_ARRAY_BUFFER, b.instances);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-        glVertexAttribDivisor(3, 1);
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
-        glVertexAttribDivisor(4, 1);
+        glGenVertexArrays(2, b.vao.data());
+        for (size_t l = 0; l < 2; ++l) {
+          const GpuMesh& mesh = plantMeshes[static_cast<size_t>(k)][l];
+          glBindVertexArray(b.vao[l]);
+          glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+          constexpr GLsizei stride = 10 * sizeof(float);
+          glEnableVertexAttribArray(0);
+          glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+          glEnableVertexAttribArray(1);
+          glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+          glEnableVertexAttribArray(2);
+          glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+          glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+          glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+          glEnableVertexAttribArray(3);
+          glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+          glVertexAttribDivisor(3, 1);
+          glEnableVertexAttribArray(4);
+          glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+          glVertexAttribDivisor(4, 1);
+        }
         glBindVertexArray(0);
         batches.push_back(b);
       }
@@ -378,6 +398,33 @@ struct Renderer::Impl {
     out.insert(out.end(), {a, b, d, a, d, e});
   }
 
+  // Writes a billboard's label centred above `base`, as quads facing the camera, with a shadow.
+  void label(const Billboard& b, const glm::vec3& base, const glm::vec3& right, const glm::vec3& up,
+             const glm::vec3& toEye) {
+    struct FontVertex {
+      float x, y, z;
+      unsigned char rgba[4];
+    };
+    static std::array<FontVertex, 4 * 400> buffer;  // room for 400 quads, about 40 characters
+    std::string text = b.label;
+    unsigned char white[4] = {255, 255, 255, 255};
+    const int quads = stb_easy_font_print(0, 0, text.data(), white, buffer.data(), sizeof buffer);
+    const float k = b.labelHeight / kFontCapHeight;  // metres per font unit
+    const float half = static_cast<float>(stb_easy_font_width(text.data())) * 0.5f;
+    for (int pass = 0; pass < 2; ++pass) {
+      const glm::vec4 color = pass == 0 ? glm::vec4(0, 0, 0, 0.6f * b.labelColor.a) : b.labelColor;
+      const glm::vec3 shift = pass == 0 ? (right - up) * (k * 0.7f) : toEye;
+      for (int q = 0; q < quads; ++q) {
+        FlatVertex v[4];
+        for (int i = 0; i < 4; ++i) {
+          const FontVertex& f = buffer[static_cast<size_t>(q * 4 + i)];
+          v[i] = {base + shift + right * ((f.x - half) * k) + up * ((kFontCapHeight - f.y) * k), color, {0, 0}};
+        }
+        flatScratch.insert(flatScratch.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+      }
+    }
+  }
+
   void render(World& world);
   void drawMinimap(World& world, const Heightmap* map);
 };
@@ -429,20 +476,6 @@ void Renderer::Impl::render(World& world) {
   }
   if (veg != vegetationFor) buildVegetation(veg);
 
-  // Sky.
-  glDepthMask(GL_FALSE);
-  sky.use();
-  sky.set("uInvViewProj", glm::inverse(viewProj));
-  sky.set("uCameraPos", eye);
-  sky.set("uSunDir", sunDir);
-  sky.set("uZenith", zenith);
-  sky.set("uHorizon", horizon);
-  sky.set("uGroundColor", horizon * 0.8f);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
-  glDepthMask(GL_TRUE);
-
   // Terrain, both sides (the skirts hang from the tile edges).
   lit.use();
   lit.set("uViewProj", viewProj);
@@ -474,8 +507,9 @@ void Renderer::Impl::render(World& world) {
     lit.set("uSway", b.kind == static_cast<int>(Vegetation::Kind::Rock) ? 0.0f : (isGrass ? 0.08f : 0.03f));
     // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
     if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
-    glBindVertexArray(b.vao);
-    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)];
+    const size_t lod = glm::distance(eye, b.center) - b.radius > kPlantFarDistance ? 1 : 0;
+    glBindVertexArray(b.vao[lod]);
+    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)][lod];
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
     stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
     ++stats.drawCalls;
@@ -502,6 +536,20 @@ void Renderer::Impl::render(World& world) {
   }
   glDisable(GL_CULL_FACE);
 
+  // Sky, after the solid things: only the pixels they left uncovered are shaded.
+  glDepthMask(GL_FALSE);
+  sky.use();
+  sky.set("uInvViewProj", glm::inverse(viewProj));
+  sky.set("uCameraPos", eye);
+  sky.set("uSunDir", sunDir);
+  sky.set("uZenith", zenith);
+  sky.set("uHorizon", horizon);
+  sky.set("uGroundColor", horizon * 0.8f);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glDepthMask(GL_TRUE);
+
   // Water, see-through over what lies below it.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -524,13 +572,14 @@ void Renderer::Impl::render(World& world) {
   for (Billboard* b : world.findAll<Billboard>()) {
     if (!b->isActiveAndEnabled()) continue;
     const glm::vec3 c = b->transform().position() + b->offset;
-    if (glm::distance(c, eye) > b->maxDistance || !frustum.sees(c, b->size.x)) continue;
+    if (glm::distance(c, eye) > b->maxDistance || !frustum.sees(c, b->size.x + 2.0f)) continue;
     const glm::vec3 r = camRight * (b->size.x * 0.5f);
     const glm::vec3 u = camUp * (b->size.y * 0.5f);
-    quad(flatScratch, c, r * 1.06f, u * 1.35f, b->backColor);
     const float f = std::clamp(b->fill, 0.0f, 1.0f);
     const glm::vec3 toEye = glm::normalize(eye - c) * 0.02f;
-    if (f > 0) quad(flatScratch, c - r * (1 - f) + toEye, r * f, u, b->color);
+    if (b->size.x > 0) quad(flatScratch, c, r * 1.06f, u * 1.35f, b->backColor);
+    if (f > 0 && b->size.x > 0) quad(flatScratch, c - r * (1 - f) + toEye, r * f, u, b->color);
+    if (!b->label.empty()) label(*b, c + camUp * (b->size.y + b->labelHeight * 0.4f), camRight, camUp, toEye);
   }
   drawFlat(flatScratch, viewProj, 0);
 
@@ -543,7 +592,7 @@ void Renderer::Impl::render(World& world) {
         const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
         const float size = glm::mix(ps->size, ps->endSize, k) * (p.size / std::max(ps->size, 1e-4f));
         if (size <= 0) continue;
-        quad(flatScratch, p.position, camRight * size, camUp * size, glm::mix(ps->startColor, ps->endColor, k));
+        quad(flatScratch, p.position, camRight * size, camUp * size, glm::mix(ps->startColor, ps->endColor, k) * p.tint);
       }
     }
     glBlendFunc(GL_SRC_ALPHA, additive == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);

@@ -33,8 +33,8 @@ float hash01(int i) {
   return static_cast<float>(x & 0xFFFFu) / 65535.0f;
 }
 
-MeshData rock(float radius, int seed, const glm::vec4& color) {
-  MeshData m = ball(radius, 1, color);
+MeshData rock(float radius, int seed, const glm::vec4& color, int detail = 1) {
+  MeshData m = ball(radius, detail, color);
   // Displace corners consistently: faces share positions, so key by the rounded position.
   for (glm::vec3& p : m.positions) {
     const int key = static_cast<int>(std::lround(p.x * 97 + p.y * 389 + p.z * 1031)) + seed * 7919;
@@ -59,6 +59,21 @@ MeshData pine() {
     const float r = 1.8f - static_cast<float>(i) * 0.45f;
     m.append(prism(7, r, 0.0f, 2.2f, greens[static_cast<size_t>(i)]), at({0, y, 0}, static_cast<float>(i) * 20));
   }
+  return m;
+}
+
+// Far versions of the plants: the same outline in a fraction of the triangles.
+MeshData pineFar() {
+  MeshData m;
+  m.append(prism(3, 0.25f, 0.18f, 1.2f, rgb(110, 72, 44)));
+  m.append(prism(6, 1.7f, 0.0f, 4.6f, rgb(52, 118, 66)), at({0, 1.0f, 0}));
+  return m;
+}
+
+MeshData broadleafFar() {
+  MeshData m;
+  m.append(prism(3, 0.3f, 0.2f, 2.0f, rgb(120, 80, 50)));
+  m.append(ball(1.9f, 0, rgb(96, 158, 64)), at({0, 3.1f, 0}, 0, {1, 0.9f, 1}));
   return m;
 }
 
@@ -303,6 +318,7 @@ MeshData torus(float radius, float thickness, int segments, int sides, const glm
 
 std::vector<std::string> names() {
   return {"box",  "ball", "cylinder",     "cone", "pine", "broadleaf", "rock", "grass", "cave",  "bridge",
+          "pine_far", "broadleaf_far", "rock_far",
           "bridge_burnt", "cage", "coin", "door", "ring", "fence",     "animal", "bird", "dragon"};
 }
 
@@ -320,6 +336,9 @@ std::shared_ptr<const MeshData> named(const std::string& name) {
   else if (name == "pine") m = pine();
   else if (name == "broadleaf") m = broadleaf();
   else if (name == "rock") m = rock(1.0f, 1, rgb(140, 134, 126));
+  else if (name == "rock_far") m = rock(1.0f, 1, rgb(140, 134, 126), 0);
+  else if (name == "pine_far") m = pineFar();
+  else if (name == "broadleaf_far") m = broadleafFar();
   else if (name == "grass") m = grass();
   else if (name == "cave") m = cave();
   else if (name == "bridge") m = bridge(false);

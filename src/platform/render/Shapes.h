@@ -24,7 +24,8 @@ MeshData torus(float radius, float thickness, int segments, int sides, const glm
 
 // ---- named shapes content can use ----
 // "box", "ball", "cylinder", "cone", "pine", "broadleaf", "rock", "grass", "cave", "bridge",
-// "bridge_burnt", "cage", "coin", "door", "ring", "fence", "animal", "bird", "dragon".
+// "bridge_burnt", "cage", "coin", "door", "ring", "fence", "animal", "bird", "dragon", and the
+// far versions of the plants "pine_far", "broadleaf_far", "rock_far".
 // Built once and shared; nullptr for an unknown name.
 std::shared_ptr<const MeshData> named(const std::string& name);
 std::vector<std::string> names();

@@ -26,7 +26,7 @@ glm::vec4 TerrainMesh::color(float above, float slope, float v) {
   const glm::vec3 sand(0.86f, 0.79f, 0.58f);
   const glm::vec3 grassLow(0.44f, 0.64f, 0.27f);
   const glm::vec3 grassHigh(0.30f, 0.50f, 0.24f);
-  const glm::vec3 rock(0.58f, 0.51f, 0.44f);
+  const glm::vec3 rock(0.55f, 0.46f, 0.38f);
   const glm::vec3 snow(0.94f, 0.96f, 0.99f);
   glm::vec3 c;
   if (above < 0.0f) {
@@ -131,6 +131,8 @@ std::vector<unsigned char> TerrainMesh::topDown(const Heightmap& map, int pixels
       glm::vec3 c = glm::vec3(color(h - water, slope, 0.5f));
       c *= 0.65f + 0.45f * std::max(0.0f, glm::dot(n, light));
       if (h < water) c = lerp3(glm::vec3(0.30f, 0.62f, 0.78f), glm::vec3(0.12f, 0.36f, 0.6f), (water - h) / 3.0f);
+      // The outermost ring is the world's edge; a map read past it repeats this colour.
+      if (px == 0 || py == 0 || px == pixels - 1 || py == pixels - 1) c = glm::vec3(0.16f, 0.18f, 0.2f);
       const size_t i = static_cast<size_t>((py * pixels + px) * 4);
       for (int k = 0; k < 3; ++k) out[i + static_cast<size_t>(k)] = static_cast<unsigned char>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f);
       out[i + 3] = 255;
