@@ -19,6 +19,9 @@
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/animation/AnimationComponents.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
@@ -58,6 +61,13 @@ fs::path defaultDataDir() {
     return fs::path(home) / ".local" / "share" / "emberwing";
   }
   return fs::current_path() / "emberwing-data";
+}
+
+// Sound recipes the build rendered: audio/ beside the executable.
+fs::path renderedAudioDir(const char* argv0) {
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  return (ec ? fs::path(argv0).parent_path() : exe.parent_path()) / "audio";
 }
 
 // content/ beside the executable (a packaged game), else the source tree's (a build tree).
@@ -116,6 +126,7 @@ int main(int argc, char** argv) {
   platform::World world(config);
   // Every component type content may name is registered before the first scene loads.
   platform::registerUiComponents(world.registry());
+  platform::registerAudioComponents(world.registry());
   platform::registerTerrainComponents(world.registry());
   registerMenuScripts(world.registry());
   platform::registerRenderComponents(world.registry());
@@ -203,6 +214,10 @@ int main(int argc, char** argv) {
       return kNoDisplayExit;
     }
   }
+  // Sound: the device when playing (headless, a screenshot run or no device: a silent mix). A packaged game's
+  // renderings of its recipes lie beside it; a build tree's are found anyway.
+  if (contentDir.empty()) platform::ClipLibrary::setRenderedDir(config.contentDir / "audio" / "recipes", renderedAudioDir(argv[0]));
+  world.addService<platform::AudioService>(!headless && screenshot.empty(), config.contentDir / "audio" / "mixer.json");
 
   if (fast) world.scenes().setWaitForLoadingThread(true);
   const bool loaded = sceneFile.empty() ? world.scenes().loadScene(scene) : world.scenes().loadSceneFile(sceneFile);

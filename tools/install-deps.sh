@@ -23,6 +23,8 @@ packages=(
   # window and rendering; at run time libgl1 and libegl1 (also offscreen) and Mesa's drivers,
   # whose software renderer draws where there is no graphics card
   libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1 libgl1-mesa-dri
+  # audio (Ogg clips decode with libstb-dev, above)
+  libopenal-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
