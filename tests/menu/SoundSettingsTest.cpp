@@ -151,7 +151,10 @@ TEST(SoundSettingsContent, TheSceneNamesTheGamesMixerAndTheSliders) {
   registerWidgets(world.registry());
   registerMenuScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
-  auto* settings = world.find("Panel")->getComponent<SoundSettings>();
+  GameObject* panel = world.find("Panel");
+  ASSERT_NE(panel, nullptr);
+  auto* settings = panel->getComponent<SoundSettings>();
+  ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->MasterMixer, &audio.mixer());
   settings->SFXSlider->setValue(-33);
   float db = 0;
