@@ -12,8 +12,6 @@ packages=(
   libsqlite3-dev
   # platform services: the system's opener for store links
   xdg-utils
-  # window and rendering (libgl1 and libegl1 at run time, also on the offscreen path)
-  libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1
   # input and UI: Dear ImGui (its backends are compiled from the package's source) and the UI font
   libimgui-dev fonts-dejavu-core
   # physics
