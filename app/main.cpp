@@ -26,6 +26,9 @@
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/animation/AnimationComponents.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
@@ -37,6 +40,8 @@
 #include "platform/navigation/NavigationService.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Physics2DComponents.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderComponents.h"
@@ -82,6 +87,13 @@ fs::path defaultDataDir() {
     return fs::path(home) / ".local" / "share" / "emberwing";
   }
   return fs::current_path() / "emberwing-data";
+}
+
+// Sound recipes the build rendered: audio/ beside the executable.
+fs::path renderedAudioDir(const char* argv0) {
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  return (ec ? fs::path(argv0).parent_path() : exe.parent_path()) / "audio";
 }
 
 // content/ beside the executable (a packaged game), else the source tree's (a build tree).
@@ -149,6 +161,7 @@ int main(int argc, char** argv) {
   platform::World world(config);
   // Every component type content may name is registered before the first scene loads.
   platform::registerUiComponents(world.registry());
+  platform::registerAudioComponents(world.registry());
   platform::registerTerrainComponents(world.registry());
   registerMenuScripts(world.registry());
   registerLevelScripts(world.registry());
@@ -158,6 +171,7 @@ int main(int argc, char** argv) {
   platform::registerPhysicsComponents(world.registry());
   platform::registerNavigationComponents(world.registry());
   platform::registerAnimationComponents(world.registry());
+  platform::registerPhysics2DComponents(world.registry());
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
@@ -181,6 +195,7 @@ int main(int argc, char** argv) {
   // where it put them when that same step is simulated.
   world.addService<platform::NavigationService>();
   world.addService<platform::PhysicsWorld>();
+  world.addService<platform::Physics2D>();
   // The window first (its events open every frame), cameras, then drawing.
   platform::Display* display = nullptr;
   if (!headless) {
@@ -237,6 +252,10 @@ int main(int argc, char** argv) {
       return kNoDisplayExit;
     }
   }
+  // Sound: the device when playing (headless, a screenshot run or no device: a silent mix). A packaged game's
+  // renderings of its recipes lie beside it; a build tree's are found anyway.
+  if (contentDir.empty()) platform::ClipLibrary::setRenderedDir(config.contentDir / "audio" / "recipes", renderedAudioDir(argv[0]));
+  world.addService<platform::AudioService>(!headless && screenshot.empty(), config.contentDir / "audio" / "mixer.json");
 
   // A start straight into the game: what the menu would have chosen, then the game scene.
   if (!mode.empty() || level || creature) {
@@ -256,12 +275,14 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
+  // With vsync the buffer swap paces the frames; sleeping as well would halve the rate.
+  const bool swapPaces = display != nullptr && display->vsync();
   while (!world.quitRequested()) {
     double dt = kFrameSeconds;
     if (!fast) {
       // Real time: hold the frame rate, and feed the frame's true length to the loop.
       const auto target = last + std::chrono::duration<double>(kFrameSeconds);
-      std::this_thread::sleep_until(target);
+      if (!swapPaces) std::this_thread::sleep_until(target);
       const auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;

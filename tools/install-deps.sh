@@ -12,14 +12,17 @@ packages=(
   libsqlite3-dev
   # platform services: the system's opener for store links
   xdg-utils
-  # window and rendering (libgl1 and libegl1 at run time, also on the offscreen path)
-  libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1
   # input and UI: Dear ImGui (its backends are compiled from the package's source) and the UI font
   libimgui-dev fonts-dejavu-core
   # physics
   libbullet-dev
   # navigation (Recast, Detour, DetourCrowd)
   librecast-dev
+  # window and rendering; at run time libgl1 and libegl1 (also offscreen) and Mesa's drivers,
+  # whose software renderer draws where there is no graphics card
+  libsdl2-dev libgl-dev libegl-dev libgles-dev libstb-dev libgl1 libegl1 libgl1-mesa-dri
+  # audio (Ogg clips decode with libstb-dev, above)
+  libopenal-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,9 +1,13 @@
 #include "menu/MenuScripts.h"
 
+#include "menu/AudioManager.h"
 #include "menu/CurrencyManager.h"
 #include "menu/CurrencyUi.h"
+#include "menu/SoundSettings.h"
 
 void registerMenuScripts(platform::TypeRegistry& registry) {
   CurrencyManager::Register(registry);
   CurrencyUi::Register(registry);
+  AudioManager::Register(registry);
+  SoundSettings::Register(registry);
 }

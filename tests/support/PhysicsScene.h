@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ class PhysicsScene {
     c.size = size;
     c.isTrigger = trigger;
     return o;
+  }
+
+  // The object's rigidbody (the test is wrong if it has none).
+  static platform::Rigidbody& rigidbody(platform::GameObject& o) {
+    auto* rb = o.getComponent<platform::Rigidbody>();
+    if (rb == nullptr) throw std::logic_error("no rigidbody on " + o.name());
+    return *rb;
   }
 
   void steps(int n) {

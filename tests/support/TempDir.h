@@ -29,9 +29,11 @@ class TempDir {
   [[nodiscard]] const std::filesystem::path& path() const { return dir_; }
   [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
 
-  // Writes raw bytes to a file under the folder and returns its path.
+  // Writes raw bytes to a file under the folder ("scenes/a.scene.json" makes scenes/ as needed)
+  // and returns its path.
   std::filesystem::path write(const std::string& name, const std::string& bytes) const {
     const auto file = dir_ / name;
+    std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
   }

@@ -44,20 +44,20 @@ void CreatureRig::build() {
   if (!rig || !bones_.empty()) return;
   bones_.resize(rig->bones.size());
   for (size_t i = 0; i < rig->bones.size(); ++i) {
-    const RigBone& spec = rig->bones[i];
-    GameObject* parent = spec.parent < 0 ? &gameObject() : bones_[static_cast<size_t>(spec.parent)].object.get();
-    GameObject* object = findByName(gameObject(), spec.name);
+    const RigBone& boneDesc = rig->bones[i];
+    GameObject* parent = boneDesc.parent < 0 ? &gameObject() : bones_[static_cast<size_t>(boneDesc.parent)].object.get();
+    GameObject* object = findByName(gameObject(), boneDesc.name);
     if (object != nullptr) {
       object->setParent(parent, false);
     } else {
-      object = &world().createObject(spec.name, parent);
+      object = &world().createObject(boneDesc.name, parent);
     }
-    object->transform().localPosition = spec.position;
-    object->transform().localRotation = spec.rotation;
-    object->transform().localScale = spec.scale;
-    if (spec.mesh) {
+    object->transform().localPosition = boneDesc.position;
+    object->transform().localRotation = boneDesc.rotation;
+    object->transform().localScale = boneDesc.scale;
+    if (boneDesc.mesh) {
       auto& renderer = object->addComponent<MeshRenderer>();
-      renderer.mesh = spec.mesh;
+      renderer.mesh = boneDesc.mesh;
     }
     bones_[i].object = object;
   }
@@ -102,13 +102,13 @@ void CreatureRig::applyPose() {
   for (size_t i = 0; i < bones_.size(); ++i) {
     GameObject* object = bones_[i].object.get();
     if (object == nullptr) continue;
-    const RigBone& spec = rig->bones[i];
+    const RigBone& boneDesc = rig->bones[i];
     const bool driven = bones_[i].driver >= 0 && drivers_[static_cast<size_t>(bones_[i].driver)];
     const Pose& pose = driven ? poses[static_cast<size_t>(bones_[i].driver)] : rest;
     Transform& t = object->transform();
-    if (spec.channel == Channel::Count) continue;
-    t.localRotation = spec.rotation * offsetRotation(pose[spec.channel]);
-    if (spec.channel == Channel::Pelvis) t.localPosition = spec.position + pose.pelvisShift * rig->hipHeight;
+    if (boneDesc.channel == Channel::Count) continue;
+    t.localRotation = boneDesc.rotation * offsetRotation(pose[boneDesc.channel]);
+    if (boneDesc.channel == Channel::Pelvis) t.localPosition = boneDesc.position + pose.pelvisShift * rig->hipHeight;
   }
 }
 

@@ -362,9 +362,14 @@ void World::activateScene(std::unique_ptr<Scene> scene) {
                  delayed_.end());
   activeScene_ = std::move(scene);
   activeScene_->live_ = true;
-  for (size_t i = 0; i < activeScene_->rootCount(); ++i) {
-    GameObject& root = *activeScene_->root(i);
-    if (root.activeSelf_ && !root.destroying_) activateTree(root);
+  // The roots as they were: a script may move its own root to the kept scene (a manager that
+  // survives loads) or destroy it while waking, which must not skip the roots after it.
+  std::vector<Ref<GameObject>> roots;
+  roots.reserve(activeScene_->rootCount());
+  for (size_t i = 0; i < activeScene_->rootCount(); ++i) roots.emplace_back(activeScene_->root(i));
+  for (const Ref<GameObject>& ref : roots) {
+    GameObject* root = ref.get();
+    if (root != nullptr && root->activeSelf_ && !root->destroying_) activateTree(*root);
   }
   for (auto& s : services_) s->sceneActivated(*this, *activeScene_);
 }

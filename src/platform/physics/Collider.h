@@ -5,8 +5,9 @@
 // A collider belongs to the nearest enabled Rigidbody on its object or an ancestor; without one
 // it is static and follows its object's transform. Solid colliders of one body form its shape
 // (a compound when there are several, or one off-centre); trigger colliders on a body move with
-// their own object. Shape fields are read when the collider is switched on; after changing them
-// at run time call rebuild().
+// their own object. Shape fields, and which body the collider belongs to, are settled when it is
+// switched on (at the next physics step or query); after changing them at run time, or moving
+// the collider under another parent, call rebuild().
 
 #include <cstdint>
 #include <memory>

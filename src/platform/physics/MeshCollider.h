@@ -1,7 +1,8 @@
 #pragma once
 // A static triangle mesh collider (rocks, bridges, buildings). Always static, even under a
 // rigidbody: a moving concave mesh does not collide reliably. Vertices are in the object's own
-// axes; three indices per triangle.
+// axes; three indices per triangle. As a trigger it reports only what crosses its surface: a body
+// wholly inside a closed mesh touches no triangle and so is not inside it (use boxes for volumes).
 
 #include <vector>
 

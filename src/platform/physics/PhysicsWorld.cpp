@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr float kContactDistance = 0.01f;  // metres: a manifold point this close counts as touching
 constexpr float kSweepBackOff = 0.95f;     // fraction of a swept hit a fast body may travel
+constexpr float kLongestSweptMove = 5.0f;  // metres: a script's longer move is a placement, not swept
 
 // Collision groups. Each object's mask lists the groups it meets; Bullet pairs two objects only
 // when each is in the other's mask. Every mask includes Query so that queries see everything.
@@ -48,7 +50,15 @@ glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
 
-// Pays per-second drag into Bullet's damping, a fraction of speed lost per second.
+// A Rigidbody's settings, to notice a script changing one.
+std::array<float, 11> settingsOf(const Rigidbody& rb) {
+  auto f = [](bool b) { return b ? 1.0f : 0.0f; };
+  return {rb.mass, rb.drag, rb.angularDrag, f(rb.useGravity), f(rb.isKinematic), f(rb.freezePositionX),
+          f(rb.freezePositionY), f(rb.freezePositionZ), f(rb.freezeRotationX), f(rb.freezeRotationY),
+          f(rb.freezeRotationZ)};
+}
+
+// Per-second drag as Bullet's damping: the fraction of speed lost per second.
 float damping(float perSecond) { return 1.0f - std::exp(-std::max(0.0f, perSecond)); }
 
 }  // namespace
@@ -104,6 +114,7 @@ struct BodyEntry {
   glm::vec3 lastPosition{0.0f};          // object pose last written or read
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   float smallestHalfExtent = 0.5f;       // metres: a step longer than half of it is swept
+  std::array<float, 11> settings{};      // the Rigidbody's settings as last applied
   size_t slot = 0;                       // index in PhysicsWorld::bodies_
 };
 
@@ -499,6 +510,7 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
 
 void PhysicsWorld::applyBodySettings(BodyEntry& b) {
   Rigidbody& rb = *b.rb;
+  b.settings = settingsOf(rb);
   if (rb.isKinematic != b.kinematic) {
     rebuildBody(b);
     return;
@@ -566,6 +578,36 @@ void PhysicsWorld::fixedStep(World& world, float dt) {
   dispatchContacts(world);
 }
 
+namespace {
+// The fraction of motion a body's solid parts travel before touching the ground or a static solid
+// (1: nothing in the way), and that surface's normal.
+float sweepToGround(btCollisionWorld& world, const BodyEntry& b, const btVector3& motion, btVector3& normal) {
+  // Only what a dynamic body rests on: the terrain and static solids.
+  struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+    Sweep() : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)) {
+      m_collisionFilterGroup = kDynamic;
+      m_collisionFilterMask = kStatic | kTerrain;
+    }
+  };
+  float fraction = 1.0f;
+  const btTransform& at = b.body->getWorldTransform();
+  for (size_t i = 0; i < b.parts.size(); ++i) {
+    auto* part = dynamic_cast<btConvexShape*>(b.parts[i]->shape.get());
+    if (part == nullptr) continue;
+    const btTransform from = b.direct ? at : at * b.compound->getChildTransform(static_cast<int>(i));
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + motion);
+    Sweep cb;
+    world.convexSweepTest(part, from, to, cb, 0.0f);
+    if (cb.hasHit() && cb.m_closestHitFraction < fraction) {
+      fraction = cb.m_closestHitFraction;
+      normal = cb.m_hitNormalWorld;
+    }
+  }
+  return fraction;
+}
+}  // namespace
+
 void PhysicsWorld::preStep(float dt) {
   sync();
   btCollisionWorld& cw = bullet_->world;
@@ -587,7 +629,9 @@ void PhysicsWorld::preStep(float dt) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     Transform& t = rb.gameObject().transform();
-    if (rb.hasMovePosition_) t.setPosition(rb.movePosition_);
+    if (settingsOf(rb) != b.settings) applyBodySettings(b);
+    // A script's own shift of the transform after movePosition (the flight shift) adds to the move.
+    if (rb.hasMovePosition_) t.setPosition(rb.movePosition_ + (t.position() - rb.moveBase_));
     if (rb.hasMoveRotation_) t.setRotation(rb.moveRotation_);
     const bool moved = rb.hasMovePosition_ || rb.hasMoveRotation_;
     rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
@@ -610,29 +654,13 @@ void PhysicsWorld::preStep(float dt) {
       body.setWorldTransform(pose(p, r));
       body.setInterpolationWorldTransform(body.getWorldTransform());
       body.activate(true);
-      if (glm::length(p - from) > b.smallestHalfExtent && !b.parts.empty()) {
-        // A long jump: sweep the body along it and stop it short of the ground.
+      const float jump = glm::length(p - from);
+      if (jump > b.smallestHalfExtent && jump <= kLongestSweptMove) {
+        // A move within a step's reach: the body travels it and stops short of the ground.
         body.setWorldTransform(pose(from, r));
-        float fraction = 1.0f;
-        const glm::vec3 delta = p - from;
-        struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
-          Sweep() : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)) {
-            m_collisionFilterGroup = kDynamic;
-            m_collisionFilterMask = kStatic | kTerrain;
-          }
-        };
-        for (size_t i = 0; i < b.parts.size(); ++i) {
-          auto* part = dynamic_cast<btConvexShape*>(b.parts[i]->shape.get());
-          if (part == nullptr) continue;
-          const btTransform child = b.direct ? body.getWorldTransform()
-                                             : body.getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i));
-          btTransform to = child;
-          to.setOrigin(child.getOrigin() + bt(delta));
-          Sweep cb;
-          cw.convexSweepTest(part, child, to, cb, 0.0f);
-          if (cb.hasHit() && cb.m_closestHitFraction < fraction) fraction = cb.m_closestHitFraction;
-        }
-        const glm::vec3 stop = from + delta * (fraction < 1.0f ? fraction * kSweepBackOff : 1.0f);
+        btVector3 normal;
+        const float fraction = sweepToGround(cw, b, bt(p - from), normal);
+        const glm::vec3 stop = from + (p - from) * (fraction < 1.0f ? fraction * kSweepBackOff : 1.0f);
         body.setWorldTransform(pose(stop, r));
         body.setInterpolationWorldTransform(body.getWorldTransform());
         if (fraction < 1.0f) {
@@ -654,6 +682,7 @@ void PhysicsWorld::preStep(float dt) {
   }
 }
 
+
 void PhysicsWorld::sweepFastBody(BodyEntry& b, float dt) {
   if (b.parts.empty()) return;
   btRigidBody& body = *b.body;
@@ -663,28 +692,8 @@ void PhysicsWorld::sweepFastBody(BodyEntry& b, float dt) {
   const btVector3 motion = v * dt;
   if (motion.length() <= 0.5f * b.smallestHalfExtent) return;
 
-  struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
-    Sweep() : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)) {
-      m_collisionFilterGroup = kDynamic;
-      m_collisionFilterMask = kStatic | kTerrain;
-    }
-  };
-  float fraction = 1.0f;
   btVector3 normal(0, 1, 0);
-  for (size_t i = 0; i < b.parts.size(); ++i) {
-    auto* part = dynamic_cast<btConvexShape*>(b.parts[i]->shape.get());
-    if (part == nullptr) continue;
-    const btTransform from = b.direct ? body.getWorldTransform()
-                                      : body.getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i));
-    btTransform to = from;
-    to.setOrigin(from.getOrigin() + motion);
-    Sweep cb;
-    bullet_->world.convexSweepTest(part, from, to, cb, 0.0f);
-    if (cb.hasHit() && cb.m_closestHitFraction < fraction) {
-      fraction = cb.m_closestHitFraction;
-      normal = cb.m_hitNormalWorld;
-    }
-  }
+  const float fraction = sweepToGround(bullet_->world, b, motion, normal);
   if (fraction >= 1.0f) return;
   const float into = v.dot(normal);
   if (into >= 0.0f) return;

@@ -42,6 +42,7 @@ void Rigidbody::setAngularVelocity(const glm::vec3& w) {
 
 void Rigidbody::movePosition(const glm::vec3& worldPosition) {
   movePosition_ = worldPosition;
+  moveBase_ = transform().position();
   hasMovePosition_ = true;
 }
 

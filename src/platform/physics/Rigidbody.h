@@ -7,7 +7,8 @@
 // rigidbody of their own. Its centre of mass is the object's origin.
 //
 // A script that sets the transform of a dynamic body moves the body there at the next step
-// (velocity kept). movePosition/moveRotation do the same, as the body's move for the next step.
+// (velocity kept); a move of up to a few metres is swept and stops at the ground, a longer one is
+// a placement. movePosition/moveRotation do the same, as the body's move for the next step.
 
 #include <cstdint>
 #include <span>
@@ -52,7 +53,8 @@ class Rigidbody : public Component {
   void setAngularVelocity(const glm::vec3& radiansPerSecond);
 
   // The body's move for the next physics step: it is there (and so turned) after the step
-  // begins; a dynamic body keeps its velocity and still meets what lies in between.
+  // begins; a dynamic body keeps its velocity and still meets what lies in between. A move of
+  // the transform made after the call, before the step, adds to it.
   void movePosition(const glm::vec3& worldPosition);
   void moveRotation(const glm::quat& worldRotation);
 
@@ -62,7 +64,8 @@ class Rigidbody : public Component {
   // Torque in N·m about world axes, over the next step (Force) or at once (Impulse...).
   void addTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
 
-  // Applies changed settings above (mass, drag, gravity, kinematic, freezes) to the body.
+  // Applies changed settings above (mass, drag, gravity, kinematic, freezes) to the body now;
+  // otherwise they are picked up at the next physics step.
   void applySettings();
   void setKinematic(bool kinematic) {
     isKinematic = kinematic;
@@ -88,6 +91,7 @@ class Rigidbody : public Component {
   bool hasMovePosition_ = false;
   bool hasMoveRotation_ = false;
   glm::vec3 movePosition_{0.0f};
+  glm::vec3 moveBase_{0.0f};            // the transform's position when movePosition was called
   glm::quat moveRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 velocityWhileOff_{0.0f};    // set before the body exists
   bool hasVelocityWhileOff_ = false;

@@ -106,6 +106,8 @@ void Display::setVsync(bool on) {
   SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+bool Display::vsync() const { return SDL_GL_GetSwapInterval() != 0; }
+
 void Display::beginFrame(World& world) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {

@@ -71,6 +71,8 @@ class Display : public Service {
   [[nodiscard]] bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
   void setVsync(bool on);
+  // True when presenting waits for the screen's refresh.
+  [[nodiscard]] bool vsync() const;
 
   // ---- the frame ----
   void beginFrame(World& world) override;

@@ -93,6 +93,37 @@ TEST(Rigidbody, MovePositionLandsWhereAsked) {
   }
 }
 
+TEST(Rigidbody, AShiftOfTheTransformAfterMovePositionAddsToIt) {
+  // The flight steering walks the body with movePosition and then shifts its transform.
+  PhysicsScene s;
+  GameObject& o = s.body("Flyer", {0, 10, 0});
+  auto& rb = PhysicsScene::rigidbody(o);
+  rb.useGravity = false;
+  o.addComponent<SphereCollider>();
+  s.steps(1);
+  rb.movePosition({0, 10, -1});
+  o.transform().translateLocal({0, 0, -0.5f});
+  s.steps(1);
+  EXPECT_NEAR(glm::distance(o.transform().position(), glm::vec3(0, 10, -1.5f)), 0.0f, 1e-4f);
+}
+
+TEST(Rigidbody, SettingsChangedByAScriptApplyAtTheNextStep) {
+  PhysicsScene s;
+  GameObject& o = s.body("Prey", {0, 10, 0});
+  auto& rb = PhysicsScene::rigidbody(o);
+  o.addComponent<SphereCollider>();
+  s.steps(5);
+  EXPECT_LT(rb.velocity().y, 0.0f);
+  rb.isKinematic = true;  // set directly, without applySettings
+  const float y = o.transform().position().y;
+  s.steps(5);
+  EXPECT_FLOAT_EQ(o.transform().position().y, y) << "kinematic: it stays where its transform is";
+  rb.isKinematic = false;
+  rb.useGravity = false;
+  s.steps(5);
+  EXPECT_NEAR(o.transform().position().y, y, 1e-4f) << "no gravity";
+}
+
 TEST(Rigidbody, WalkingWithMovePositionKeepsItOnTheGround) {
   PhysicsScene s;
   s.hills();
@@ -173,17 +204,40 @@ TEST(Rigidbody, FastDropsNeverPassThroughTheGround) {
 }
 
 TEST(Rigidbody, ScriptMovesOfADynamicBodyStopAtTheGround) {
-  // The flight shift moves the creature's transform directly; a long shift into a hill stops at it.
+  // The flight shift moves the creature's transform directly, up to a few metres a step; a shift
+  // into a hill stops at it.
   PhysicsScene s;
   s.hills();
-  GameObject& o = s.body("Diver", {0, 20, 0});
-  o.getComponent<Rigidbody>()->useGravity = false;
+  GameObject& o = s.body("Diver", {0, 8, 0});
+  PhysicsScene::rigidbody(o).useGravity = false;
   addShape(o, Shape::Box);
   s.steps(1);
-  o.transform().translate({0.0f, -40.0f, 0.0f});
+  for (int i = 0; i < 4; ++i) {
+    o.transform().translate({0.0f, -4.5f, 0.0f});
+    s.steps(1);
+    const glm::vec3 p = o.transform().position();
+    EXPECT_GT(p.y, s.heightmap->height(p.x, p.z));
+  }
+}
+
+TEST(Rigidbody, MovesAlongTheGroundAndPlacementsAreNotSwept) {
+  PhysicsScene s;
+  std::vector<float> flat(33 * 33, 2.0f);
+  s.terrain(std::make_shared<Heightmap>(64.0f, 33, flat));
+  GameObject& o = s.body("Flyer", {0, 2.5f, 0});
+  auto& rb = PhysicsScene::rigidbody(o);
+  rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
+  addShape(o, Shape::Box);
+  s.steps(20);
+  for (int i = 0; i < 5; ++i) {  // 2 m a step along the ground it touches: swept, not stopped
+    o.transform().translate({0, 0, -2});
+    s.steps(1);
+  }
+  EXPECT_NEAR(o.transform().position().z, -10.0f, 0.05f);
+  // A placement far across the map (a spawn point) is taken as it is.
+  o.transform().setPosition({20, 2.5f, 20});
   s.steps(1);
-  const glm::vec3 p = o.transform().position();
-  EXPECT_GT(p.y, s.heightmap->height(p.x, p.z));
+  EXPECT_NEAR(glm::distance(o.transform().position(), glm::vec3(20, 2.5f, 20)), 0.0f, 0.05f);
 }
 
 TEST(SceneBounds, BodiesCannotLeaveTheBox) {

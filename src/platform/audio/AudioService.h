@@ -1,0 +1,85 @@
+#pragma once
+// The sound engine: owns the OpenAL Soft device and context, the game's mixer, the clips' sample
+// buffers and one OpenAL source per AudioSource component. Components talk to it; nothing else
+// sees an OpenAL type.
+//
+// Output: with a sound device (a windowed run) it plays through the system's default device.
+// Headless, or when no device opens, it mixes into OpenAL Soft's loopback device instead: the
+// game runs silently, sources still advance in real time (each frame renders and drops that
+// frame's worth of samples), and tests can render the mix themselves and inspect it.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Service.h"
+
+namespace platform {
+
+class AudioSource;
+
+class AudioService : public Service {
+ public:
+  enum class Output : std::uint8_t {
+    Device,    // the system's sound device
+    Loopback,  // rendered in memory: silent; renderMix() gives the samples
+    None,      // OpenAL could not start at all: sources do nothing
+  };
+  static constexpr int kLoopbackRate = 44100;  // frames per second of the loopback mix
+
+  // useDevice: try the system's sound device (never when headless). mixerAsset: the mixer's
+  // content file (content/audio/mixer.json); empty or missing gives the default mixer.
+  explicit AudioService(bool useDevice, const std::filesystem::path& mixerAsset = {});
+  ~AudioService() override;
+
+  [[nodiscard]] Output output() const { return output_; }
+  [[nodiscard]] AudioMixer& mixer() { return mixer_; }
+  [[nodiscard]] const std::filesystem::path& mixerAsset() const { return mixerAsset_; }
+
+  // Loopback only: mixes the next `frames` frames and returns them, stereo interleaved floats.
+  // Empty on a real device or with no output.
+  std::vector<float> renderMix(int frames);
+  // Loopback only: whether each frame renders (and drops) its own length of mix, so sounds
+  // advance in real time. On by default; tests that call renderMix turn it off.
+  void setRenderEachFrame(bool on) { renderEachFrame_ = on; }
+
+  // ---- used by AudioSource ----
+  void play(AudioSource& source);
+  void stop(AudioSource& source);
+  [[nodiscard]] bool isPlaying(const AudioSource& source) const;
+  // Re-applies volume, pitch, loop and the route's gain to a source.
+  void refresh(AudioSource& source);
+  void forget(AudioSource& source);
+
+  void lateFrame(World& world, float dt) override;
+
+ private:
+  struct Device;  // the OpenAL handles
+  unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
+  unsigned voiceFor(AudioSource& source);
+  void applyAll();
+
+  std::unique_ptr<Device> al_;
+  Output output_ = Output::None;
+  AudioMixer mixer_;
+  std::filesystem::path mixerAsset_;
+  bool renderEachFrame_ = true;
+  double owedFrames_ = 0;  // loopback frames owed to real time, carried between frames
+  struct Buffer {
+    std::shared_ptr<const AudioClip> clip;  // kept so the key stays unique
+    unsigned id = 0;
+  };
+  std::unordered_map<const AudioClip*, Buffer> buffers_;
+  struct Voice {
+    AudioSource* source;  // the component the OpenAL source plays for
+    unsigned id;          // the OpenAL source
+  };
+  std::unordered_map<const AudioSource*, Voice> voices_;
+  std::vector<float> scratch_;  // the dropped mix of a silent frame
+};
+
+}  // namespace platform
