@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menu/AudioManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -233,13 +234,11 @@ void BlendTreeController::UpdateStaminaBar() {
 }
 
 void BlendTreeController::PlayFootSound() {
-  // The named sound "FootSteps" plays through the sound manager once it is part of the game.
-  if (!IsGrounded) return;
+  if (IsGrounded && AudioManager::instance) AudioManager::instance->PlaySound("FootSteps");
 }
 
 void BlendTreeController::PlayGrassFootSound() {
-  // The named sound "GrassFoot" plays through the sound manager once it is part of the game.
-  if (!IsGrounded) return;
+  if (IsGrounded && AudioManager::instance) AudioManager::instance->PlaySound("GrassFoot");
 }
 
 void BlendTreeController::Attack() {

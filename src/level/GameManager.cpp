@@ -3,6 +3,7 @@
 #include "level/GameTutorial.h"
 #include "level/LevelObjectivesChecker.h"
 #include "level/TimeManager.h"
+#include "menu/AudioManager.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/core/Time.h"
@@ -57,6 +58,10 @@ platform::GameObject* GameManager::chosenCreature() const {
 
 void GameManager::start() {
   world().time().timeScale = 1.0f;
+  if (AudioManager::instance) {
+    AudioManager::instance->StopSound("MainMenu");
+    AudioManager::instance->PlaySound("GamePlay");
+  }
   if (MiniMap) MiniMap->target = chosenCreature();
   EnemyKilled = 0;
   auto* saved = world().service<platform::KeyValueStore>();

@@ -6,6 +6,7 @@
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
 #include "level/LevelObjectivesChecker.h"
+#include "menu/AudioManager.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/analytics/LocalAnalytics.h"
@@ -156,7 +157,7 @@ platform::Routine GameUIManager::DamageFlash() {
 }
 
 void GameUIManager::ButtonSound() {
-  // "ButtonClick" plays through the sound manager once it is part of the game.
+  if (AudioManager::instance) AudioManager::instance->PlaySound("ButtonClick");
 }
 
 platform::Routine GameUIManager::ShowTaskMessage(std::string text) {

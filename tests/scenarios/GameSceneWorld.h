@@ -13,6 +13,7 @@
 #include "menu/MenuScripts.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/animation/AnimationComponents.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
@@ -43,6 +44,7 @@ struct GameSceneWorld {
     world = std::make_unique<platform::World>(config);
     auto& registry = world->registry();
     platform::registerUiComponents(registry);
+    platform::registerAudioComponents(registry);
     platform::registerTerrainComponents(registry);
     registerMenuScripts(registry);
     platform::registerRenderComponents(registry);
