@@ -29,6 +29,16 @@ case "$check" in
     grep -q 'splash.scene.json' "$work/err" && grep -q '"SplashLoading"' "$work/err" && grep -q '"dleay"' "$work/err" ||
       { cat "$work/err"; echo "the line does not name the file, the object and the field"; exit 1; }
     ;;
+  starts_a_game_from_the_command_line)
+    # --mode/--level/--creature go straight to the game scene, with no content error; a mode
+    # that is neither career nor free is refused.
+    "$game" --headless --mode career --level 2 --creature 1 --game-seconds 1 --fast --data-dir "$work/data" 2>"$work/err"
+    grep -qx 'scene "game" is live' "$work/err" || { cat "$work/err"; echo "the game scene never went live"; exit 1; }
+    if grep -Eiq 'error|warning' "$work/err"; then cat "$work/err"; echo "the game start logged a problem"; exit 1; fi
+    if "$game" --headless --mode arcade --game-seconds 1 --fast --data-dir "$work/data" 2>"$work/err"; then
+      echo "--mode arcade was accepted"; exit 1
+    fi
+    ;;
   headless_run_is_quiet)
     # Headless there is no sound device: the game plays silently and says nothing about sound.
     "$game" --headless --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/glm.hpp>
 
 #include "creature/BlendTreeController.h"
@@ -65,6 +68,19 @@ TEST_F(FreeModeGame, AFullSidewaysStickTurnsFiftyDegreesASecondOnFoot) {
   const glm::vec3 after = creature->transform().forward();
   const float degrees = glm::degrees(std::acos(glm::clamp(glm::dot(before, after), -1.0f, 1.0f)));
   EXPECT_NEAR(degrees, 50, 2.5);
+}
+
+TEST_F(FreeModeGame, TheJumpButtonLiftsTheCreatureOffTheGroundAndItComesBack) {
+  const float start = creature->transform().position().y;
+  ASSERT_TRUE(game.object("HUD/AbilityButtons/AttackButtons/JumpButton").getComponent<platform::Button>()->press());
+  float highest = start;
+  for (int i = 0; i < 60; ++i) {
+    game.run(test::kFrame);
+    highest = std::max(highest, creature->transform().position().y);
+  }
+  EXPECT_GT(highest - start, 0.8f);
+  game.run(1);
+  EXPECT_NEAR(creature->transform().position().y, start, 0.3f);
 }
 
 TEST_F(FreeModeGame, TakeOffClimbsToTheSliderAndALandCommandEndsOnTheGround) {

@@ -92,3 +92,21 @@ TEST(Hud, PickedUpCoinsAddUpAndTheLabelGoesTwoSecondsAfterTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Home from the pause panel: time runs again, the loading screen shows and the menu loads.
+TEST(Hud, HomeFromThePausePanelLoadsTheMenuWithTimeRunning) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  game.run(2.2);
+  ASSERT_TRUE(buttonAt(game, "HUD/PauseButton").press());
+  ASSERT_TRUE(buttonAt(game, "HUD/PausePanel/HomeButton").press());
+  EXPECT_EQ(game.world->time().timeScale, 1.0f);
+  EXPECT_EQ(GameUIManager::Instance->SceneToLoad, 1);
+  EXPECT_TRUE(game.object("HUD/LoadingScreen").activeSelf());
+  game.runUntil([&] { return game.world->activeScene().name() == "menu"; }, 10);
+  EXPECT_EQ(game.world->activeScene().name(), "menu");
+}
+
+}  // namespace
