@@ -1,5 +1,9 @@
 #include "creature/CreatureScripts.h"
 
 #include "creature/BlendTreeController.h"
+#include "creature/Footfalls.h"
 
-void registerCreatureScripts(platform::TypeRegistry& registry) { BlendTreeController::Register(registry); }
+void registerCreatureScripts(platform::TypeRegistry& registry) {
+  BlendTreeController::Register(registry);
+  Footfalls::Register(registry);
+}

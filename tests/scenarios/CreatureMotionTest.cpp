@@ -61,6 +61,25 @@ TEST_F(FreeModeGame, HoldingForwardExhaustsStaminaAndRunningResumesOnlyAboveHalf
   EXPECT_GT(creature->Stamina, 0.5f * creature->MaxStamina);
 }
 
+// The running band: above 0.6 (compared in double precision, so 0.6f itself runs) up to 1.
+TEST_F(FreeModeGame, OnlyForwardValuesAboveSixTenthsSpendStamina) {
+  const struct {
+    float stick;
+    bool spends;
+  } cases[] = {{0.59f, false}, {0.6f, true}, {1.0f, true}, {0.3f, false}, {-1.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stick);
+    creature->Stamina = creature->MaxStamina;
+    game.input->scripted().holdAxis("Vertical", c.stick);
+    game.run(1);
+    if (c.spends) {
+      EXPECT_NEAR(creature->Stamina, creature->MaxStamina - creature->SReduceSpeed, 0.5f);
+    } else {
+      EXPECT_GE(creature->Stamina, creature->MaxStamina);
+    }
+  }
+}
+
 TEST_F(FreeModeGame, AFullSidewaysStickTurnsFiftyDegreesASecondOnFoot) {
   const glm::vec3 before = creature->transform().forward();
   game.input->scripted().holdAxis("Horizontal", 1.0f);
