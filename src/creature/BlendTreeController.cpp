@@ -153,8 +153,9 @@ void BlendTreeController::fixedUpdate() {
         Right = false;
       }
     }
+    // The shift is along the creature's own forward axis (-Z here).
     if (VelocityZ > 0) {
-      target += t.rotation() * (glm::vec3(0, 0, VelocityZ) * dt * horizontalSpeed);
+      target += t.forward() * VelocityZ * dt * horizontalSpeed;
       moving = true;
     }
   }

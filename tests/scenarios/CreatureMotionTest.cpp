@@ -114,9 +114,14 @@ TEST_F(FreeModeGame, TakeOffClimbsToTheSliderAndALandCommandEndsOnTheGround) {
   game.runUntil([&] { return creature->transform().position().y >= height; }, 20);
   EXPECT_GE(creature->transform().position().y, height - 0.5f);
   // It hovers about the slider's height, gliding forward under the stick.
+  const glm::vec3 heading = creature->transform().forward();
+  const glm::vec3 from = creature->transform().position();
   game.input->scripted().holdAxis("Vertical", 1.0f);
   game.run(2);
   EXPECT_NEAR(creature->transform().position().y, height, 3.0f);
+  // Forward, at the walking speed plus the flight shift.
+  const float glided = glm::dot(creature->transform().position() - from, heading);
+  EXPECT_NEAR(glided, 2 * (creature->groundhoizontalspeed + creature->horizontalSpeed), 1.5f);
   EXPECT_TRUE(creature->IsFlying);
   game.input->scripted().releaseAxes();
 
