@@ -60,20 +60,29 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kAutoplayCloseStartPanel = 2.5;  // seconds of play before --autoplay closes the start panel
-constexpr double kAutoplayTakeOff = 3;  // seconds of play before --autoplay presses the fly button
+constexpr double kAutoplayTakeOff = 3;
+constexpr double kAutoplayStopBeforeTakeOff = 0.3;  // seconds --autoplay stands still before it
+constexpr double kAutoplayClimbStraight = 1;  // seconds --autoplay climbs before flying on  // seconds of play before --autoplay presses the fly button
 
-// --autoplay: the stick held forward, and the fly button pressed once, like a player would.
+// --autoplay: the stick held forward, the start panel closed and the fly button pressed once,
+// like a player would.
 void steerAutoplay(platform::World& world, platform::InputService& input) {
   static bool tookOff = false;
+  static double tookOffAt = 0;  // seconds of play at the take-off
   static int okKey = 0;  // frames of the Return key that closes the start panel: 1 down, 2 up
-  input.setScriptedAxis("Vertical", 1.0f);
-  if (okKey < 2 && world.time().unscaledTime >= kAutoplayCloseStartPanel) {
+  // Forward, except around the take-off: it stops, then climbs straight up for a second.
+  const double now = world.time().unscaledTime;
+  const bool climbing = now >= kAutoplayTakeOff - kAutoplayStopBeforeTakeOff &&
+                        (!tookOff || now < tookOffAt + kAutoplayClimbStraight);
+  input.setScriptedAxis("Vertical", climbing ? 0.0f : 1.0f);
+  if (okKey < 2 && now >= kAutoplayCloseStartPanel) {
     if (okKey++ == 0) input.scripted().keyDown(SDLK_RETURN);
     else input.scripted().keyUp(SDLK_RETURN);
   }
-  if (tookOff || world.time().unscaledTime < kAutoplayTakeOff) return;
+  if (tookOff || now < kAutoplayTakeOff) return;
   GameUIManager* ui = GameUIManager::Instance.get();
   if (ui != nullptr && ui->FlyButton && ui->FlyButton->isActiveAndEnabled()) tookOff = ui->FlyButton->press();
+  tookOffAt = now;
 }
 
 constexpr int kGameSceneNumber = 2;            // the scene a game start goes to
