@@ -130,7 +130,17 @@ TEST_F(FreeModeGame, TakeOffClimbsToTheSliderAndALandCommandEndsOnTheGround) {
   EXPECT_TRUE(creature->_BoxCollider->enabled());
   EXPECT_FALSE(game.object("HUD/FlyingSlider").activeSelf());
   EXPECT_TRUE(game.object("Cameras/GroundCam").activeSelf());
-  game.runUntil([&] { return !creature->IsFlying; }, 30);
+  // All the way down, the camera stays above the ground.
+  const platform::Transform& camera = game.object("Main Camera").transform();
+  const platform::Heightmap& map = *platform::Terrain::find(*game.world)->heightmap;
+  float lowestClearance = 1000;
+  game.runUntil([&] {
+    const glm::vec3 c = camera.position();
+    lowestClearance = std::min(lowestClearance, c.y - map.height(c.x, c.z));
+    return !creature->IsFlying;
+  }, 30);
+  EXPECT_GT(lowestClearance, 0.3f);
+  EXPECT_LT(glm::length(camera.position() - creature->transform().position()), 25.0f);  // it follows
   EXPECT_FALSE(creature->IsFlying);
   EXPECT_FALSE(creature->ApplyLandingForce);
   EXPECT_TRUE(creature->IsGrounded);
