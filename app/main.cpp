@@ -270,7 +270,9 @@ int main(int argc, char** argv) {
   if (!mode.empty() || level || creature) {
     auto& saved = *world.service<platform::KeyValueStore>();
     if (!mode.empty()) saved.setInt("ModeToPlay", mode == "free" ? 1 : 0);
+    // A career start without a level plays level 1, the tutorial.
     if (level) MainMenu::levelNumber = *level;
+    else if (mode == "career") MainMenu::levelNumber = 1;
     if (creature) {
       PlayerSelManager::selectedPlayer = *creature;
       saved.setInt("SelectedPlayer", *creature);

@@ -4,5 +4,5 @@
 
 class MainMenu {
  public:
-  static inline int levelNumber = 1;  // the career level being played, counted from 1
+  static inline int levelNumber = 0;  // the career level being played, counted from 1 (0 until chosen)
 };

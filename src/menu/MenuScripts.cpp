@@ -3,6 +3,7 @@
 #include "menu/AudioManager.h"
 #include "menu/CurrencyManager.h"
 #include "menu/CurrencyUi.h"
+#include "menu/QuickPlay.h"
 #include "menu/SoundSettings.h"
 
 void registerMenuScripts(platform::TypeRegistry& registry) {
@@ -10,4 +11,5 @@ void registerMenuScripts(platform::TypeRegistry& registry) {
   CurrencyUi::Register(registry);
   AudioManager::Register(registry);
   SoundSettings::Register(registry);
+  QuickPlay::Register(registry);
 }

@@ -36,8 +36,8 @@ namespace test {
 constexpr double kFrame = 1.0 / 60;  // seconds of one frame
 
 struct GameSceneWorld {
-  // mode: 0 career, 1 free mode.
-  GameSceneWorld(int mode, int level, int creature) {
+  // mode: 0 career, 1 free mode. scene: the scene to start in (the game scene unless asked).
+  GameSceneWorld(int mode, int level, int creature, int scene = 2) {
     platform::WorldConfig config;
     config.contentDir = EMBERWING_CONTENT_DIR;
     config.dataDir = data.path();
@@ -65,7 +65,7 @@ struct GameSceneWorld {
     world->addService<platform::UiService>();
     world->addService<platform::CameraBrain>();
     world->scenes().setWaitForLoadingThread(true);
-    loaded = world->scenes().loadScene(2);
+    loaded = world->scenes().loadScene(scene);
   }
 
   // Runs frames for this many seconds of real time (game time at a time scale of 1).
