@@ -13,6 +13,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/ui/UiComponents.h"
 #include "platform/ui/Widgets.h"
 #include "support/Recorder.h"
 #include "support/RunUntil.h"
@@ -129,7 +130,7 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
   World world(config);
   world.addService<KeyValueStore>();
   world.addService<AudioService>(false);
-  registerWidgets(world.registry());
+  registerUiComponents(world.registry());  // the menu scene it hands over to has a canvas
   registerAudioComponents(world.registry());
   registerMenuScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
