@@ -45,7 +45,12 @@ void BlendTreeController::awake() {
 
 void BlendTreeController::start() { CurrentLionDamage = LionDamage; }
 
-void BlendTreeController::turn(float degrees) { transform().turn(degrees); }
+// Turns about the creature's own up axis (not the world's), so a tilted body keeps its tilt;
+// positive degrees turn right.
+void BlendTreeController::turn(float degrees) {
+  platform::Transform& t = transform();
+  t.setRotation(t.rotation() * glm::angleAxis(glm::radians(-degrees), glm::vec3(0, 1, 0)));
+}
 
 void BlendTreeController::fixedUpdate() {
   const float dt = time().deltaTime;

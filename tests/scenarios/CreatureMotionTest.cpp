@@ -37,6 +37,18 @@ struct FreeModeGame : ::testing::Test {
     return platform::Terrain::find(*game.world)->heightmap->height(p.x, p.z);
   }
   bool pressFly() const { return GameUIManager::Instance->FlyButton->press(); }
+  // Heading in degrees, growing as the creature turns right (seen from above).
+  float heading() const {
+    const glm::vec3 f = creature->transform().forward();
+    return glm::degrees(std::atan2(f.x, -f.z));
+  }
+  // Takes off and waits until the creature has left the ground.
+  void takeOff() {
+    ASSERT_TRUE(pressFly());
+    game.run(1.0);
+    ASSERT_TRUE(creature->IsFlying);
+    ASSERT_FALSE(creature->IsGrounded);
+  }
 
   test::GameSceneWorld game;
   BlendTreeController* creature = nullptr;
@@ -87,6 +99,83 @@ TEST_F(FreeModeGame, AFullSidewaysStickTurnsFiftyDegreesASecondOnFoot) {
   const glm::vec3 after = creature->transform().forward();
   const float degrees = glm::degrees(std::acos(glm::clamp(glm::dot(before, after), -1.0f, 1.0f)));
   EXPECT_NEAR(degrees, 50, 2.5);
+}
+
+// The swipe and the sideways stick turn in the same step, both by the stick's magnitude when
+// the stick is sideways: a left swipe with a right stick cancels out.
+TEST_F(FreeModeGame, SwipeAndStickTurnsAddUpWithTheStickSettingTheMagnitude) {
+  const struct {
+    float swipe, stick;
+    float degreesPerSecond;  // one physics step is 0.02 s
+  } cases[] = {{-0.5f, 0, -25}, {0.5f, 0, 25}, {-0.5f, 0.8f, 0}, {0.5f, 0.8f, 80}, {0, -1, -50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.swipe << " " << c.stick);
+    game.input->scripted().holdAxis("Mouse X", c.swipe);
+    game.input->scripted().holdAxis("Horizontal", c.stick);
+    const float before = heading();
+    game.run(1);
+    float turned = heading() - before;
+    if (turned > 180) turned -= 360;
+    if (turned < -180) turned += 360;
+    EXPECT_NEAR(turned, c.degreesPerSecond, 2.5f);
+  }
+}
+
+// A turn is about the creature's own up axis: a tilted creature keeps its tilt while it turns.
+TEST_F(FreeModeGame, TurningIsAboutTheCreaturesOwnUpAxis) {
+  platform::Transform& t = creature->transform();
+  t.setRotation(t.rotation() * platform::eulerDegrees({0, 0, 25}));
+  const glm::vec3 upBefore = t.up();
+  const glm::vec3 forwardBefore = t.forward();
+  game.input->scripted().holdAxis("Horizontal", 1.0f);
+  game.run(0.5);
+  EXPECT_GT(glm::length(t.forward() - forwardBefore), 0.3f);  // it did turn
+  EXPECT_NEAR(glm::dot(t.up(), upBefore), 1.0f, 1e-3f);
+}
+
+// Backward walking has one speed, a fifth of the walking factor, whatever the stick's magnitude.
+TEST_F(FreeModeGame, BackwardWalkingIsEquallyFastForAnyBackwardStick) {
+  for (const float stick : {-0.1f, -1.0f}) {
+    SCOPED_TRACE(stick);
+    const glm::vec3 forward = creature->transform().forward();
+    const glm::vec3 from = creature->transform().position();
+    game.input->scripted().holdAxis("Vertical", stick);
+    game.run(1);
+    const float moved = glm::dot(creature->transform().position() - from, -forward);
+    EXPECT_NEAR(moved, 0.2f * creature->groundhoizontalspeed, 0.25f);
+  }
+}
+
+// In flight a sideways stick turns the creature twice per step: 100 degrees a second.
+TEST_F(FreeModeGame, AFullSidewaysStickTurnsTwiceAsFastInFlight) {
+  takeOff();
+  const float before = heading();
+  game.input->scripted().holdAxis("Horizontal", 1.0f);
+  game.run(0.5);
+  float turned = heading() - before;
+  if (turned < -180) turned += 360;
+  EXPECT_NEAR(turned, 50, 2.5f);
+}
+
+// Meeting the ground without a land command ends the flight but leaves what only the land
+// command restores: the box collider stays off, the flight camera and the height slider stay.
+TEST_F(FreeModeGame, MeetingTheGroundWithoutALandCommandEndsOnlyTheFlight) {
+  takeOff();
+  creature->FlyingSlider->value = -1000;  // no climb: the creature falls back
+  game.runUntil([&] { return !creature->IsFlying; }, 20);
+  EXPECT_FALSE(creature->IsFlying);
+  EXPECT_TRUE(creature->IsGrounded);
+  EXPECT_FALSE(creature->ApplyLandingForce);
+  EXPECT_TRUE(game.object("HUD/AbilityButtons/AttackButtons").activeSelf());
+  EXPECT_FALSE(creature->_BoxCollider->enabled());
+  EXPECT_TRUE(game.object("Cameras/FlyCam").activeSelf());
+  EXPECT_TRUE(game.object("HUD/FlyingSlider").activeSelf());
+  EXPECT_FALSE(creature->Wings->getComponent<platform::Animator>()->getBool("fly"));
+  // The next press is a take-off again.
+  game.run(2);
+  ASSERT_TRUE(pressFly());
+  EXPECT_TRUE(creature->IsFlying);
+  EXPECT_FALSE(creature->ApplyLandingForce);
 }
 
 TEST_F(FreeModeGame, TheJumpButtonLiftsTheCreatureOffTheGroundAndItComesBack) {
