@@ -1,5 +1,5 @@
-// The creature under the player's controls on the real game scene: walking, stamina, take-off,
-// climbing to the slider's height and landing.
+// The creature under the player's controls on the real game scene: turning, walking, stamina,
+// take-off, climbing to the slider's height, flight and landing.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/terrain/Heightmap.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
@@ -176,6 +177,27 @@ TEST_F(FreeModeGame, MeetingTheGroundWithoutALandCommandEndsOnlyTheFlight) {
   ASSERT_TRUE(pressFly());
   EXPECT_TRUE(creature->IsFlying);
   EXPECT_FALSE(creature->ApplyLandingForce);
+}
+
+// Below the slider's height the body climbs straight up at 30 x step x VerticalSpeed.
+TEST_F(FreeModeGame, BelowTheSliderTheBodyClimbsStraightUpAtThirtyStepsTimesTheClimbFactor) {
+  creature->VerticalSpeed = 100;  // 30 x 0.02 x 100 = 60 m/s
+  creature->FlyingSlider->value = creature->transform().position().y + 1000;
+  ASSERT_TRUE(pressFly());
+  game.run(0.2);
+  const glm::vec3 v = creature->_rb->velocity();
+  EXPECT_NEAR(v.y, 60, 1.0f);
+  EXPECT_NEAR(glm::length(glm::vec2(v.x, v.z)), 0, 0.05f);
+}
+
+// The stamina bar shows Stamina / 100, whatever the ceiling.
+TEST_F(FreeModeGame, TheStaminaBarShowsStaminaOverAHundred) {
+  creature->MaxStamina = 200;
+  creature->Stamina = 80;
+  game.input->scripted().holdAxis("Vertical", 1.0f);
+  game.run(1);
+  EXPECT_NEAR(creature->Stamina, 80 - creature->SReduceSpeed, 0.5f);
+  EXPECT_FLOAT_EQ(creature->StaminaBar->fillAmount, creature->Stamina / 100);
 }
 
 TEST_F(FreeModeGame, TheJumpButtonLiftsTheCreatureOffTheGroundAndItComesBack) {
