@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
+#include "ui/FPSCount.h"
 #include "ui/GameUIManager.h"
 
 namespace {
@@ -155,6 +156,25 @@ TEST(Hud, LevelStartAndNextEventsNameTheirLevels) {
   for (std::string line; std::getline(log, line);) names.push_back(line.substr(line.rfind('\t') + 1));
   const std::string start(platform::analytics::AnalyticsSdk::kEventLevelStart);
   EXPECT_EQ(names, (std::vector<std::string>{start + "Level3", "LevelComplete_NextBtnLevel3", start + "Level4"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame-rate label shows the last frame's rate, written on physics steps: while paused it
+// keeps its last text although the rate goes on being measured.
+TEST(Hud, TheFrameRateLabelShowsTheLastFrameAndHoldsWhilePaused) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  for (int i = 0; i < 10; ++i) game.world->runFrame(0.02);
+  FPSCount& fps = *game.object("HUD/FPS").getComponent<FPSCount>();
+  EXPECT_EQ(fps.avgFrameRate, 50);
+  EXPECT_EQ(fps.FPS->text, "50 FPS");
+  game.world->time().timeScale = 0;
+  for (int i = 0; i < 10; ++i) game.world->runFrame(0.04);
+  EXPECT_EQ(fps.avgFrameRate, 25);
+  EXPECT_EQ(fps.FPS->text, "50 FPS");
 }
 
 }  // namespace
