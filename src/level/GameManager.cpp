@@ -77,16 +77,16 @@ platform::Routine GameManager::LevelStartCoroutine() {
   if (creature != nullptr) creature->setActive(true);
   co_await platform::waitForSeconds(kLevelSettleWait);
 
+  // Without a creature only the steps that move it are skipped.
   creature = chosenCreature();
-  if (creature == nullptr) co_return;
   if (MainMenu::levelNumber == 1) {
-    if (GameTutorial::Instance && GameTutorial::Instance->TutorialSpawnPoint)
+    if (creature != nullptr && GameTutorial::Instance && GameTutorial::Instance->TutorialSpawnPoint)
       takePose(*creature, *GameTutorial::Instance->TutorialSpawnPoint);
   } else {
     GameUIManager* ui = GameUIManager::Instance.get();
     if (ui != nullptr) ui->ControlsOn();
     if (LevelObjectivesChecker* checker = LevelObjectivesChecker::Instance.get()) {
-      if (checker->LevelSpawnPoint) takePose(*creature, *checker->LevelSpawnPoint);
+      if (creature != nullptr && checker->LevelSpawnPoint) takePose(*creature, *checker->LevelSpawnPoint);
       if (ui != nullptr && ui->StartObjectiveText) ui->StartObjectiveText->text = checker->ObjectiveText;
     }
     if (ui != nullptr) setActive(ui->StartObjectivePanel, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
@@ -9,7 +10,7 @@
 #include "menu/AudioManager.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
-#include "platform/analytics/LocalAnalytics.h"
+#include "platform/analytics/AnalyticsSdk.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
@@ -57,7 +58,7 @@ void GameUIManager::start() {
 }
 
 void GameUIManager::logEvent(const std::string& name) {
-  if (auto* analytics = world().service<platform::analytics::LocalAnalytics>()) analytics->logEvent(name);
+  if (auto* analytics = world().service<platform::analytics::AnalyticsSdk>()) analytics->logEvent(name);
 }
 
 void GameUIManager::ControlsOFF() {
@@ -160,16 +161,18 @@ void GameUIManager::ButtonSound() {
   if (AudioManager::instance) AudioManager::instance->PlaySound("ButtonClick");
 }
 
-platform::Routine GameUIManager::ShowTaskMessage(std::string text) {
+platform::Routine GameUIManager::ShowTaskMessage(std::optional<std::string> text) {
   setActive(TaskDetailPanel, true);
-  if (TaskdetailsText) TaskdetailsText->text = std::move(text);
+  if (TaskdetailsText && text) TaskdetailsText->text = std::move(*text);
   co_await platform::waitForSeconds(kTaskMessage);
   setActive(TaskDetailPanel, false);
 }
 
 void GameUIManager::OnTask1ButtonClick() {
-  const std::string objective = LevelObjectivesChecker::Instance ? LevelObjectivesChecker::Instance->ObjectiveText : "";
-  startRoutine(ShowTaskMessage(objective));
+  // Without a level objective checker the panel keeps the text it has.
+  std::optional<std::string> objective;
+  if (LevelObjectivesChecker::Instance) objective = LevelObjectivesChecker::Instance->ObjectiveText;
+  startRoutine(ShowTaskMessage(std::move(objective)));
 }
 void GameUIManager::OnTask2ButtonClick() { startRoutine(ShowTaskMessage(kGoHome)); }
 void GameUIManager::BringMateHome() { startRoutine(ShowTaskMessage(kBringMate)); }

@@ -6,6 +6,7 @@
 // here too; their sequences come with the end-of-level panels.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,8 @@ class GameUIManager : public platform::Behaviour {
  private:
   platform::Routine FlyCooldown();
   platform::Routine DamageFlash();
-  platform::Routine ShowTaskMessage(std::string text);
+  // Shows the task panel for a while, with `text` when there is one.
+  platform::Routine ShowTaskMessage(std::optional<std::string> text);
   platform::Routine CoinLabel();
   platform::Routine LoadSceneRoutine();
   void logEvent(const std::string& name);

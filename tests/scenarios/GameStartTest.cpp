@@ -7,8 +7,10 @@
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
 #include "level/LevelObjectivesChecker.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
 #include "ui/GameUIManager.h"
@@ -80,6 +82,58 @@ TEST(GameStart, TheTutorialLevelShowsNoControlsAndNoObjectivePanel) {
   EXPECT_FALSE(game.object("HUD/JoyStick").activeSelf());
   EXPECT_LT(flatDistance(game.object("Players/Emberback").transform().position(),
                          game.object("Levels/Level1/SpawnPoint").transform().position()), 0.5f);
+}
+
+// No saved mode reads as the career; the scene starts with time running even if the one before
+// ended paused.
+TEST(GameStart, NoSavedModeStartsTheCareerWithTimeRunning) {
+  test::GameSceneWorld game(0, 2, 0);
+  ASSERT_TRUE(game.loaded);
+  game.world->service<platform::KeyValueStore>()->deleteKey("ModeToPlay");
+  game.world->time().timeScale = 0;
+  game.run(0.1);
+  EXPECT_EQ(game.world->time().timeScale, 1.0f);
+  EXPECT_TRUE(game.object("Levels/Level2").activeSelf());
+  EXPECT_TRUE(game.object("Players/Emberback").activeSelf());
+  EXPECT_FALSE(GameManager::instance->FreeMode->activeSelf());
+}
+
+// A creature entry left unset skips only what moves the creature: the level still shows its
+// controls and objective.
+TEST(GameStart, ACareerLevelWithoutItsCreatureStillShowsControlsAndObjective) {
+  test::GameSceneWorld game(0, 2, 1);
+  ASSERT_TRUE(game.loaded);
+  ASSERT_TRUE(GameManager::instance);
+  GameManager::instance->Player[1].reset();
+  game.run(0.1);
+  EXPECT_TRUE(game.object("Levels/Level2").activeSelf());
+  EXPECT_FALSE(game.object("Players/Frostfang").activeSelf());
+  EXPECT_TRUE(game.object("HUD/JoyStick").activeSelf());
+  EXPECT_TRUE(game.object("HUD/StartObjectivePanel").activeSelf());
+  ASSERT_TRUE(LevelObjectivesChecker::Instance);
+  EXPECT_EQ(GameUIManager::Instance->StartObjectiveText->text, LevelObjectivesChecker::Instance->ObjectiveText);
+}
+
+// The eat button stays 4 game seconds after each touch of food; a later touch does not extend
+// the first one, and a pause stops the clock.
+TEST(GameStart, TheEatButtonGoesFourGameSecondsAfterTheFirstTouch) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  game.run(0.1);
+  GameManager& manager = *GameManager::instance;
+  manager.EatButtonActive();
+  EXPECT_TRUE(manager.EatButton->activeSelf());
+  game.run(1);
+  game.world->time().timeScale = 0;
+  game.run(5);
+  EXPECT_TRUE(manager.EatButton->activeSelf());
+  game.world->time().timeScale = 1;
+  game.run(2);
+  manager.EatButtonActive();
+  game.run(0.95);
+  EXPECT_TRUE(manager.EatButton->activeSelf());
+  game.run(0.1);
+  EXPECT_FALSE(manager.EatButton->activeSelf());
 }
 
 }  // namespace

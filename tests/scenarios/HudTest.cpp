@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
 #include "level/GameManager.h"
+#include "level/LevelObjectivesChecker.h"
+#include "menu/MainMenu.h"
+#include "platform/analytics/LocalAnalytics.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
+#include "ui/FPSCount.h"
 #include "ui/GameUIManager.h"
 
 namespace {
@@ -107,6 +115,66 @@ TEST(Hud, HomeFromThePausePanelLoadsTheMenuWithTimeRunning) {
   EXPECT_TRUE(game.object("HUD/LoadingScreen").activeSelf());
   game.runUntil([&] { return game.world->activeScene().name() == "menu"; }, 10);
   EXPECT_EQ(game.world->activeScene().name(), "menu");
+}
+
+}  // namespace
+
+namespace {
+
+// Free mode has no level objective: the first task button shows its panel with the text it had.
+TEST(Hud, TheObjectiveMessageWithoutALevelKeepsThePanelText) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  game.run(0.1);
+  ASSERT_FALSE(LevelObjectivesChecker::Instance);
+  GameUIManager& ui = *GameUIManager::Instance;
+  ui.TaskdetailsText->text = "Hunt freely";
+  ui.OnTask1ButtonClick();
+  EXPECT_TRUE(ui.TaskDetailPanel->activeSelf());
+  EXPECT_EQ(ui.TaskdetailsText->text, "Hunt freely");
+  game.run(2.05);
+  EXPECT_FALSE(ui.TaskDetailPanel->activeSelf());
+}
+
+// The level-start event goes out on every load of the game scene; next logs the level just won
+// and loads the one after it.
+TEST(Hud, LevelStartAndNextEventsNameTheirLevels) {
+  test::GameSceneWorld game(0, 3, 0);
+  ASSERT_TRUE(game.loaded);
+  auto& sdk = game.world->addService<platform::analytics::LocalAnalytics>(game.data.path(), game.world->settings());
+  sdk.obtainDefaultInstance();
+  game.run(0.5);
+  GameUIManager::Instance->NextButton();
+  EXPECT_EQ(MainMenu::levelNumber, 4);
+  const auto load = game.world->scenes().currentLoad();
+  ASSERT_TRUE(load);
+  game.runUntil([&] { return load->isDone() || load->failed(); }, 10);
+  ASSERT_TRUE(load->isDone());
+  game.run(0.5);
+  std::vector<std::string> names;
+  std::ifstream log(sdk.file());
+  for (std::string line; std::getline(log, line);) names.push_back(line.substr(line.rfind('\t') + 1));
+  const std::string start(platform::analytics::AnalyticsSdk::kEventLevelStart);
+  EXPECT_EQ(names, (std::vector<std::string>{start + "Level3", "LevelComplete_NextBtnLevel3", start + "Level4"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame-rate label shows the last frame's rate, written on physics steps: while paused it
+// keeps its last text although the rate goes on being measured.
+TEST(Hud, TheFrameRateLabelShowsTheLastFrameAndHoldsWhilePaused) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  for (int i = 0; i < 10; ++i) game.world->runFrame(0.02);
+  FPSCount& fps = *game.object("HUD/FPS").getComponent<FPSCount>();
+  EXPECT_EQ(fps.avgFrameRate, 50);
+  EXPECT_EQ(fps.FPS->text, "50 FPS");
+  game.world->time().timeScale = 0;
+  for (int i = 0; i < 10; ++i) game.world->runFrame(0.04);
+  EXPECT_EQ(fps.avgFrameRate, 25);
+  EXPECT_EQ(fps.FPS->text, "50 FPS");
 }
 
 }  // namespace
