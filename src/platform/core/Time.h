@@ -9,7 +9,8 @@ struct Time {
   // Seconds of game time this frame (real time × timeScale, the real part capped at
   // maximumDeltaTime). Inside a physics step it is the step length, fixedDeltaTime.
   float deltaTime = 0;
-  // Real seconds this frame, unaffected by the time scale (capped like deltaTime).
+  // Real seconds this frame, unaffected by the time scale and by maximumDeltaTime: the frame's
+  // true length (a frame-rate label shows 1 / this).
   float unscaledDeltaTime = 0;
   // Length of one physics step in game seconds.
   float fixedDeltaTime = 0.02f;

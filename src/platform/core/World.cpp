@@ -383,9 +383,11 @@ void World::runFrame(double realSeconds) {
     ~InFrame() { flag = false; }
   } inFrame(inFrame_);
   Time& t = time_;
-  const float real = static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(t.maximumDeltaTime)));
-  t.unscaledDeltaTime = real;
-  t.deltaTime = real * t.timeScale;
+  const double real = std::max(realSeconds, 0.0);
+  // The simulation follows at most maximumDeltaTime of a long frame; real time is real time.
+  const float followed = static_cast<float>(std::min(real, static_cast<double>(t.maximumDeltaTime)));
+  t.unscaledDeltaTime = static_cast<float>(real);
+  t.deltaTime = followed * t.timeScale;
   t.unscaledTime += real;
   t.time += t.deltaTime;
   ++t.frameCount;

@@ -232,3 +232,15 @@ TEST(Lifecycle, AScriptErrorIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Lifecycle, ALongFrameIsFollowedOnlyUpToTheCapButReportsItsRealLength) {
+  World world;
+  world.runFrame(1.5);  // a hitch: the game follows 0.2 s of it
+  EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 1.5f);
+  EXPECT_FLOAT_EQ(world.time().deltaTime, world.time().maximumDeltaTime);
+  EXPECT_NEAR(world.time().unscaledTime, 1.5, 1e-9);
+}
+
+}  // namespace
