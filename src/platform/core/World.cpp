@@ -81,11 +81,16 @@ void World::destroy(Component& component, float delaySeconds) {
   }
   if (component.destroying_) return;
   component.destroying_ = true;
+  // Its routines end now, with its other calls, not at the safe point.
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) routines_.stopOwner(b);
   destroyComponentQueue_.emplace_back(component);
 }
 
 void World::markDestroying(GameObject& object) {
   object.destroying_ = true;
+  for (auto& c : object.components_) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.stopOwner(b);
+  }
   for (auto& child : object.children_) markDestroying(*child);
 }
 

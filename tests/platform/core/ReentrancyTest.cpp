@@ -172,3 +172,55 @@ TEST(Reentrancy, ALoadStartedByAWakingSceneRunsToTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the frames its routine sees, into a counter that outlives it.
+struct Ticker : Behaviour {
+  int* ticks = nullptr;
+  Routine tick() {
+    for (;;) {
+      co_await nextFrame();
+      ++*ticks;
+    }
+  }
+};
+
+struct DestroyCase {
+  const char* name;
+  bool wholeObject;  // destroy the object, or only the ticking behaviour
+};
+
+void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.name; }
+
+class DestroyedOwner : public ::testing::TestWithParam<DestroyCase> {};
+
+TEST_P(DestroyedOwner, ARoutineDoesNotResumeOnceItsOwnerIsDestroyed) {
+  World world;
+  int ticks = 0;
+  GameObject& target = world.createObject("T");
+  auto& ticker = target.addComponent<Ticker>();
+  ticker.ticks = &ticks;
+  ticker.startRoutine(ticker.tick());
+  world.runFrame(kFrame);
+  ASSERT_EQ(ticks, 1);
+  auto& killer = world.createObject("K").addComponent<Recorder>();
+  bool done = false;
+  killer.onUpdate = [&](Recorder&) {
+    if (done) return;
+    done = true;
+    if (GetParam().wholeObject) {
+      world.destroy(target);
+    } else {
+      world.destroy(ticker);
+    }
+  };
+  world.runFrame(kFrame);  // K destroys in update, before the routines' turn in this frame
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(world.routines().count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DestroyedOwner,
+                         ::testing::Values(DestroyCase{"object", true}, DestroyCase{"behaviour", false}));
+
+}  // namespace
