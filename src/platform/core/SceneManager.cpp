@@ -179,10 +179,12 @@ void SceneManager::update(bool wait) {
 void SceneManager::activateIfReady() {
   if (!ready_ || !load_ || !load_->allowSceneActivation) return;
   const std::string name = ready_->name();
-  world_.activateScene(std::move(ready_));
-  log::info("scene \"{}\" is live", name);
+  // Done before the scene wakes: a script of the new scene may start the next load while
+  // waking, which then becomes the current one and must not be taken for this one.
   load_->progress_ = 1.0f;
   load_->done_ = true;
+  world_.activateScene(std::move(ready_));
+  log::info("scene \"{}\" is live", name);
 }
 
 std::shared_ptr<const Prefab> SceneManager::prefab(const std::string& name) { return mainPrefabs_.get(name); }

@@ -5,8 +5,8 @@
 // files content/scenes/<name>.scene.json). A load reads and checks the file on a loading thread
 // (progress 0 to 0.2), then builds the objects on the script thread a few milliseconds per frame
 // (0.2 to 0.9), staged: nothing runs yet. At 0.9 the scene is ready; at the end of that frame
-// (if activation is allowed) the current scene is torn down, the new one goes live and the load
-// reports done with progress 1. Objects kept across loads and class-wide fields are untouched.
+// (if activation is allowed) the load reports done with progress 1, the current scene is torn
+// down and the new one goes live. Objects kept across loads and class-wide fields are untouched.
 // A bad file is refused whole: the load fails with one message and the current scene stays.
 
 #include <atomic>

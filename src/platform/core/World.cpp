@@ -81,11 +81,16 @@ void World::destroy(Component& component, float delaySeconds) {
   }
   if (component.destroying_) return;
   component.destroying_ = true;
+  // Its routines end now, with its other calls, not at the safe point.
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) routines_.stopOwner(b);
   destroyComponentQueue_.emplace_back(component);
 }
 
 void World::markDestroying(GameObject& object) {
   object.destroying_ = true;
+  for (auto& c : object.components_) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.stopOwner(b);
+  }
   for (auto& child : object.children_) markDestroying(*child);
 }
 
@@ -177,6 +182,13 @@ void World::refresh(Component& c) {
   }
 }
 
+std::vector<Ref<GameObject>> World::childrenOf(const GameObject& object) {
+  std::vector<Ref<GameObject>> children;
+  children.reserve(object.children_.size());
+  for (const auto& child : object.children_) children.emplace_back(child.get());
+  return children;
+}
+
 void World::activateTree(GameObject& object) {
   // Callbacks may switch things off, destroy them or add to them while we walk: re-check the
   // object at every step and walk by index.
@@ -190,10 +202,14 @@ void World::activateTree(GameObject& object) {
     }
     refresh(c);
   }
-  for (size_t i = 0; i < object.children_.size(); ++i) {
+  // The children as they were: one may move itself elsewhere while waking, which must not
+  // skip the siblings after it.
+  for (const Ref<GameObject>& ref : childrenOf(object)) {
     if (!object.activeInHierarchy() || object.destroying_) return;
-    GameObject& child = *object.children_[i];
-    if (child.activeSelf_ && !child.destroying_) activateTree(child);
+    GameObject* child = ref.get();
+    if (child != nullptr && child->parent_ == &object && child->activeSelf_ && !child->destroying_) {
+      activateTree(*child);
+    }
   }
 }
 
@@ -203,9 +219,9 @@ void World::deactivateTree(GameObject& object) {
     refresh(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopOwner(b);
   }
-  for (size_t i = 0; i < object.children_.size(); ++i) {
-    GameObject& child = *object.children_[i];
-    if (child.activeSelf_) deactivateTree(child);
+  for (const Ref<GameObject>& ref : childrenOf(object)) {
+    GameObject* child = ref.get();
+    if (child != nullptr && child->parent_ == &object && child->activeSelf_) deactivateTree(*child);
   }
 }
 
@@ -263,27 +279,30 @@ void World::sendContact(GameObject& target, ContactKind kind, const Contact& oth
 // ---------------------------------------------------------------- destruction
 
 void World::disableTree(GameObject& object) {
-  for (auto& c : object.components_) {
+  // By index: a callback may add a component to the object while we walk.
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
     if (c->live_) {
       c->live_ = false;
       removeLive(*c);
       guarded(*c, "onDisable", [&] { c->onDisable(); });
     }
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.stopOwner(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) routines_.stopOwner(b);
   }
   for (size_t i = 0; i < object.children_.size(); ++i) disableTree(*object.children_[i]);
 }
 
 void World::destroyTree(GameObject& object) {
   for (size_t i = 0; i < object.children_.size(); ++i) destroyTree(*object.children_[i]);
-  for (auto& c : object.components_) {
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
     forgetStart(*c);
     if (c->awoken_) {
       c->awoken_ = false;
       guarded(*c, "onDestroy", [&] { c->onDestroy(); });
     }
     // A routine could have been started from onDisable/onDestroy: it dies with its owner.
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.stopOwner(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) routines_.stopOwner(b);
   }
 }
 
@@ -385,11 +404,13 @@ void World::runFrame(double realSeconds) {
   Time& t = time_;
   const double real = std::max(realSeconds, 0.0);
   // The simulation follows at most maximumDeltaTime of a long frame; real time is real time.
-  const float followed = static_cast<float>(std::min(real, static_cast<double>(t.maximumDeltaTime)));
+  const double scaled = std::min(real, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;
   t.unscaledDeltaTime = static_cast<float>(real);
-  t.deltaTime = followed * t.timeScale;
+  t.deltaTime = static_cast<float>(scaled);
+  // The clocks add the frame's length itself, not its float copy: 0.02 as a float is a little
+  // short, and fifty of them would end a one-second wait a frame late.
   t.unscaledTime += real;
-  t.time += t.deltaTime;
+  t.time += scaled;
   ++t.frameCount;
 
   for (auto& s : services_) s->beginFrame(*this);
@@ -397,7 +418,7 @@ void World::runFrame(double realSeconds) {
   flushStarts();
 
   // Physics steps: as many fixed steps as the game time of this frame holds, capped.
-  fixedAccumulator_ += t.deltaTime;
+  fixedAccumulator_ += scaled;
   int steps = 0;
   while (fixedAccumulator_ + kClockEpsilon >= t.fixedDeltaTime && t.fixedDeltaTime > 0 &&
          steps < t.maxFixedStepsPerFrame) {

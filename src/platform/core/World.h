@@ -152,6 +152,7 @@ class World {
   void disableTree(GameObject& object);
   void destroyTree(GameObject& object);
   void forgetStart(const Component& c);
+  static std::vector<Ref<GameObject>> childrenOf(const GameObject& object);
 
   WorldConfig config_;
   Time time_;
