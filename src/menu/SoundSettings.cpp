@@ -46,6 +46,11 @@ void SoundSettings::onEnable() {
   const float music = load(kMusicKey, MusicSlider);
   const float sfx = load(kSFXKey, SFXSlider);
   const float master = load(kMasterKey, MasterSlider);
+  // The sliders now show these levels, so they are the ones UpdateValues keeps: saving before any
+  // move must not put 0 dB over the player's saved levels.
+  musicSliderValue = music;
+  SFXSliderValue = sfx;
+  MasterSliderValue = master;
   setMixer(kMusicParameter, music);
   setMixer(kSFXParameter, sfx);
   setMixer(kMasterParameter, master);

@@ -19,7 +19,7 @@ class SoundSettings : public platform::Behaviour {
   platform::Ref<platform::Slider> MusicSlider;     // range in dB, e.g. -80..0
   platform::Ref<platform::Slider> SFXSlider;
   platform::Ref<platform::Slider> MasterSlider;
-  float musicSliderValue = 0;   // dB last set through each slider
+  float musicSliderValue = 0;   // dB last set on each slider (a move, or the saved level shown)
   float SFXSliderValue = 0;
   float MasterSliderValue = 0;
 
@@ -31,7 +31,7 @@ class SoundSettings : public platform::Behaviour {
 
   // Connects the sliders' value changes to the setters above.
   void awake() override;
-  // Shows the saved levels on the sliders and applies them to the mixer.
+  // Shows the saved levels on the sliders, holds them, and applies them to the mixer.
   void onEnable() override;
 
   static void Register(platform::TypeRegistry& registry);

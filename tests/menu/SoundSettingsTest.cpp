@@ -110,6 +110,22 @@ TEST_F(Panel, UpdateValuesSavesTheHeldLevels) {
   EXPECT_FLOAT_EQ(store_.getFloat("MasterValue"), -7);
 }
 
+TEST_F(Panel, SavingRightAfterShowingThePanelKeepsTheSavedLevels) {
+  float value = -20;
+  for (const Channel& c : kChannels) {
+    store_.setFloat(c.key, value);
+    value -= 10;
+  }
+  panel_->setActive(true);
+  settings_->UpdateValues();  // e.g. the panel closed without a slider being moved
+  value = -20;
+  for (const Channel& c : kChannels) {
+    EXPECT_FLOAT_EQ(settings_->*c.held, value) << c.key;
+    EXPECT_FLOAT_EQ(store_.getFloat(c.key, 99), value) << c.key;
+    value -= 10;
+  }
+}
+
 TEST_F(Panel, ASavedLevelOutsideTheSlidersRangeReachesTheMixerAsTheSliderShowsIt) {
   store_.setFloat("MasterValue", 50);  // a damaged or hand-edited save: +50 dB would be deafening
   store_.setFloat("SFXValue", -200);
