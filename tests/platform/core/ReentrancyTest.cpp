@@ -44,7 +44,9 @@ TEST(Reentrancy, AChildThatLeavesItsParentWhileWakingDoesNotHideItsSibling) {
   test::JournalScope journal;
   World world;
   Family f = makeFamily(world);
-  f.a.getComponent<Recorder>()->onAwake = [](Recorder& r) { r.gameObject().setParent(nullptr); };
+  Recorder* first = f.a.getComponent<Recorder>();
+  ASSERT_NE(first, nullptr);
+  first->onAwake = [](Recorder& r) { r.gameObject().setParent(nullptr); };
   f.parent.setActive(true);
   EXPECT_THAT(*journal, IsSupersetOf({"A.awake", "A.onEnable", "B.awake", "B.onEnable"}));
   EXPECT_EQ(f.a.parent(), nullptr);
