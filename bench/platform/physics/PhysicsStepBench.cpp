@@ -60,14 +60,19 @@ glm::vec2 wander(int i, int step) {
   return {2.0f * std::sin(t * 0.5f + static_cast<float>(i)), 2.0f * std::cos(t * 0.7f + static_cast<float>(i))};
 }
 
+// The scene's ground: the heightmap and its collider.
+void addTerrain(platform::World& world, const std::shared_ptr<const platform::Heightmap>& map) {
+  platform::GameObject& ground = world.createObject("Terrain");
+  ground.addComponent<platform::Terrain>().heightmap = map;
+  ground.addComponent<platform::TerrainCollider>();
+}
+
 void engineStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   auto map = makeHeightmap();
   platform::World world;
   auto& physics = world.addService<platform::PhysicsWorld>();
-  platform::GameObject& ground = world.createObject("Terrain");
-  ground.addComponent<platform::Terrain>().heightmap = map;
-  ground.addComponent<platform::TerrainCollider>();
+  addTerrain(world, map);
   std::vector<platform::Rigidbody*> bodies;
   for (int i = 0; i < n; ++i) {
     platform::GameObject& o = world.createObject("Animal");
@@ -168,9 +173,7 @@ void engineKinematicStep(benchmark::State& state) {
   auto map = makeHeightmap();
   platform::World world;
   auto& physics = world.addService<platform::PhysicsWorld>();
-  platform::GameObject& ground = world.createObject("Terrain");
-  ground.addComponent<platform::Terrain>().heightmap = map;
-  ground.addComponent<platform::TerrainCollider>();
+  addTerrain(world, map);
   std::vector<platform::GameObject*> animals;
   for (int i = 0; i < n; ++i) {
     platform::GameObject& o = world.createObject("Animal");
