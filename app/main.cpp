@@ -15,13 +15,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "creature/CreatureScripts.h"
-#include "level/LevelScripts.h"
+#include "game/GameScripts.h"
 #include "menu/MainMenu.h"
-#include "menu/MenuScripts.h"
 #include "menu/PlayerSelManager.h"
 #include "ui/GameUIManager.h"
-#include "ui/UiScripts.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/analytics/LocalAnalytics.h"
@@ -172,10 +169,7 @@ int main(int argc, char** argv) {
   platform::registerUiComponents(world.registry());
   platform::registerAudioComponents(world.registry());
   platform::registerTerrainComponents(world.registry());
-  registerMenuScripts(world.registry());
-  registerLevelScripts(world.registry());
-  registerCreatureScripts(world.registry());
-  registerUiScripts(world.registry());
+  game::registerGameScripts(world.registry());
   platform::registerRenderComponents(world.registry());
   platform::registerPhysicsComponents(world.registry());
   platform::registerNavigationComponents(world.registry());

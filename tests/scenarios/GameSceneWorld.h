@@ -7,10 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "creature/CreatureScripts.h"
-#include "level/LevelScripts.h"
+#include "game/GameScripts.h"
 #include "menu/MainMenu.h"
-#include "menu/MenuScripts.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
@@ -29,7 +27,6 @@
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiService.h"
 #include "support/TempDir.h"
-#include "ui/UiScripts.h"
 
 namespace test {
 
@@ -46,14 +43,11 @@ struct GameSceneWorld {
     platform::registerUiComponents(registry);
     platform::registerAudioComponents(registry);
     platform::registerTerrainComponents(registry);
-    registerMenuScripts(registry);
     platform::registerRenderComponents(registry);
     platform::registerPhysicsComponents(registry);
     platform::registerNavigationComponents(registry);
     platform::registerAnimationComponents(registry);
-    registerLevelScripts(registry);
-    registerCreatureScripts(registry);
-    registerUiScripts(registry);
+    game::registerGameScripts(registry);
     world->setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
     auto& store = world->addService<platform::KeyValueStore>(config.dataDir);
