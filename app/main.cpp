@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "InputScript.h"
 #include "game/GameScripts.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
   cli.add_option("--creature", creature, "The creature to play, counted from 0")->check(CLI::NonNegativeNumber);
   bool autoplay = false;
   cli.add_flag("--autoplay", autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
+  std::string inputScript;
+  cli.add_option("--input-script", inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
+      ->check(CLI::ExistingFile);
   cli.add_option("--scene-file", sceneFile, "Start in this scene file instead (a gallery or test scene)")
       ->excludes("--scene");
   CLI11_PARSE(cli, argc, argv);
@@ -276,6 +280,15 @@ int main(int argc, char** argv) {
   if (fast) world.scenes().setWaitForLoadingThread(true);
   const bool loaded = sceneFile.empty() ? world.scenes().loadScene(scene) : world.scenes().loadSceneFile(sceneFile);
   if (!loaded) return world.exitCode() != 0 ? world.exitCode() : 2;
+  std::optional<InputScript> script;
+  if (!inputScript.empty()) {
+    try {
+      script = InputScript::load(inputScript);
+    } catch (const std::runtime_error& e) {
+      platform::log::error("{}", e.what());
+      return 2;
+    }
+  }
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -293,6 +306,7 @@ int main(int argc, char** argv) {
       last = now;
     }
     if (autoplay) steerAutoplay(world, input);
+    if (script) script->play(world, input);
     world.runFrame(dt);
     ++frame;
     if (frames && frame >= *frames) break;
