@@ -13,6 +13,7 @@
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/input/ScriptedInput.h"
@@ -31,7 +32,7 @@ constexpr const char* kAttackButtons = "HUD/AbilityButtons/AttackButtons/";
 
 // A game with its creature standing on the ground, its controls on.
 struct Combat : ::testing::Test {
-  explicit Combat(int mode = 1, int level = 1) : game(mode, level, 0) {}
+  explicit Combat(int mode = 1, int level = 1, int creatureIndex = 0) : game(mode, level, creatureIndex) {}
   void SetUp() override {
     ASSERT_TRUE(game.loaded);
     game.run(2.2);
@@ -111,6 +112,7 @@ TEST_F(Combat, AFireBreathLeavesTheJawAndBurnsTheAnimalInFront) {
   Tamsu_Health& prey = healthOf(boar);
   platform::GameObject& breath = *creature->FireParticle;
   auto* flames = breath.getComponent<platform::ParticleSystem>();
+  platform::ParticleSystem& smoke = *creature->gameObject().findChild("FireSmoke")->getComponent<platform::ParticleSystem>();
   ASSERT_TRUE(press("FireButton"));
   EXPECT_TRUE(animator().getBool("FireAttack") || animator().isInState("FireAttack"));
   game.run(0.4);
@@ -127,13 +129,44 @@ TEST_F(Combat, AFireBreathLeavesTheJawAndBurnsTheAnimalInFront) {
   EXPECT_GT(glm::dot(mean - jaw, creature->transform().forward()), 0.5f);
   EXPECT_EQ(prey.HitPoints, prey.MaxHitPoints);
   // Where they land, smoke rises.
-  EXPECT_TRUE(game.object("Players/Emberback/FireSmoke").getComponent<platform::ParticleSystem>()->isPlaying());
+  EXPECT_TRUE(smoke.isPlaying());
   game.run(0.7);
   EXPECT_FLOAT_EQ(prey.HitPoints, prey.MaxHitPoints - static_cast<float>(creature->LionDamage));
   game.run(1.1);
   EXPECT_FALSE(breath.activeSelf());
   EXPECT_FALSE(creature->EnemyFireDamageBox->activeSelf());
   EXPECT_FLOAT_EQ(prey.HitPoints, prey.MaxHitPoints - static_cast<float>(creature->LionDamage));
+}
+
+// Every creature's claws and fire reach an animal standing in front of it.
+struct EveryCreature : Combat, ::testing::WithParamInterface<int> {
+  EveryCreature() : Combat(1, 0, GetParam()) {}
+};
+
+TEST_P(EveryCreature, ClawsAndFireReachTheAnimalInFront) {
+  platform::GameObject& bear = animalInFront("bear", 2.6f);
+  Tamsu_Health& prey = healthOf(bear);
+  const auto hit = static_cast<float>(creature->LionDamage);
+  ASSERT_GT(hit, 0);
+  ASSERT_TRUE(press("ClawButton"));
+  game.run(1.0);
+  EXPECT_FLOAT_EQ(prey.HitPoints, prey.MaxHitPoints - hit);
+  ASSERT_TRUE(press("FireButton"));
+  game.run(1.6);
+  EXPECT_FLOAT_EQ(prey.HitPoints, prey.MaxHitPoints - 2 * hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Creatures, EveryCreature, ::testing::Values(0, 1, 2, 3));
+
+// Walking into an animal: "Enemyhit" and the animal remembered as the one bumped into.
+TEST_F(Combat, BumpingIntoAnAnimalRemembersIt) {
+  platform::GameObject& wolf = animalInFront("wolf", 5.0f);
+  BlendTreeController::ColliedEnenmy = nullptr;
+  platform::log::ScopedCapture captured;
+  game.input->scripted().holdAxis("Vertical", 0.5f);
+  game.runUntil([&] { return BlendTreeController::ColliedEnenmy.get() != nullptr; }, 3);
+  EXPECT_EQ(BlendTreeController::ColliedEnenmy.get(), &wolf);
+  EXPECT_EQ(captured->count("Enemyhit"), 1u);
 }
 
 // Hits of 60 and 60 on 100: the second fires the damage event and then the death event, once;
