@@ -22,6 +22,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Widgets.h"
 #include "ui/GameUIManager.h"
@@ -378,7 +379,10 @@ void BlendTreeController::Eat() {
   platform::Ref<platform::GameObject> kill = TriggerCheck::DeadAnimal;
   if (feeds && hasFood) {
     if (kill && LionJaw) {
-      // The kill hangs from the mouth from now on.
+      // The kill hangs from the mouth from now on: carried, no longer a body of its own that
+      // would shove the creature it hangs from.
+      for (auto* collider : kill->getComponentsInChildren<platform::Collider>()) collider->setEnabled(false);
+      for (auto* body : kill->getComponentsInChildren<platform::Rigidbody>()) body->setEnabled(false);
       kill->setParent(LionJaw.get());
       kill->transform().setPosition(LionJaw->transform().position());
       kill->transform().setRotation(LionJaw->transform().rotation());

@@ -18,6 +18,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/terrain/Heightmap.h"
@@ -220,7 +221,10 @@ TEST_F(Combat, EatingAKillBelowFullHealthHealsWithTheLabel) {
   EXPECT_FALSE(eat.activeSelf());
   EXPECT_FALSE(rabbit.findChild("Food")->activeSelf());
   EXPECT_EQ(rabbit.parent(), creature->LionJaw.get());
+  EXPECT_FALSE(rabbit.getComponent<platform::CapsuleCollider>()->enabled());
+  const glm::vec3 standing = creature->transform().position();
   game.run(0.3);
+  EXPECT_LT(glm::distance(creature->transform().position(), standing), 0.05f);
   EXPECT_TRUE(animator().isInState("Eat"));
   EXPECT_FLOAT_EQ(health->HitPoints, 60);
   game.run(0.3);
