@@ -54,6 +54,7 @@ struct Combat : ::testing::Test {
     at.y = platform::Terrain::find(*game.world)->heightmap->height(at.x, at.z);
     animal.transform().setPosition(at);
     animal.transform().lookAt(glm::vec3(t.position().x, at.y, t.position().z));
+    if (auto* behaviour = animal.getComponent<EnemyAI>()) behaviour->setEnabled(false);  // it stands still
     game.run(0.2);  // its bar fills, its body joins the physics world
     return animal;
   }
@@ -170,6 +171,37 @@ TEST_F(Combat, BumpingIntoAnAnimalRemembersIt) {
   EXPECT_EQ(captured->count("Enemyhit"), 1u);
 }
 
+// A rabbit bumped into on the ground is caught in the mouth: the showcase camera for 4 s with
+// the controls hidden, the rabbit gone with it, then 50 hit points and their label for 3 s.
+TEST_F(Combat, ARabbitCaughtOnTheGroundIsEatenAfterTheCameraShot) {
+  platform::GameObject& rabbit = animalInFront("rabbit", 3.0f);
+  const platform::Ref<platform::GameObject> prey(rabbit);
+  health->ApplyDamage(40, nullptr);
+  platform::GameObject& shot = *ui().AnimatedCameras.at(0);
+  ASSERT_FALSE(shot.activeSelf());
+  platform::log::ScopedCapture captured;
+  game.input->scripted().holdAxis("Vertical", 0.4f);
+  ASSERT_LT(game.runUntil([&] { return rabbit.parent() == creature->LionJaw.get(); }, 3), 3);
+  game.input->scripted().releaseAxes();
+  EXPECT_FALSE(rabbit.getComponent<platform::CapsuleCollider>()->enabled());
+  EXPECT_TRUE(shot.activeSelf());
+  EXPECT_FALSE(ui().AbilityButtons->activeSelf());
+  EXPECT_FALSE(ui().JoyStick->activeSelf());
+  game.run(3.9);
+  EXPECT_TRUE(prey);
+  EXPECT_FLOAT_EQ(health->HitPoints, 60);
+  game.run(0.2);
+  EXPECT_FALSE(prey);
+  EXPECT_FALSE(shot.activeSelf());
+  EXPECT_TRUE(ui().AbilityButtons->activeSelf());
+  EXPECT_FLOAT_EQ(health->HitPoints, 110);
+  EXPECT_EQ(ui().HealthIncreaseText->text, "Health+ 50");
+  EXPECT_EQ(captured->count("Maza A gaya"), 1u);
+  game.run(3);
+  EXPECT_FALSE(ui().HealthTextContainer->activeSelf());
+  EXPECT_FLOAT_EQ(game.object("HUD/HealthBack/HealthBar").getComponent<platform::Image>()->fillAmount, 1.1f);
+}
+
 // Hits of 60 and 60 on 100: the second fires the damage event and then the death event, once;
 // the carcass's food volume appears and the bar goes; a third hit changes nothing.
 TEST_F(Combat, TwoHitsThatCrossZeroFireOneDeath) {
@@ -206,22 +238,23 @@ TEST_F(Combat, TwoHitsThatCrossZeroFireOneDeath) {
 // A kill leaves food; eating it below full health heals 50 with the label, swallows the kill
 // and refreshes the bar.
 TEST_F(Combat, EatingAKillBelowFullHealthHealsWithTheLabel) {
-  platform::GameObject& rabbit = animalInFront("rabbit", 2.3f);
-  const platform::Ref<platform::GameObject> kill(rabbit);
+  platform::GameObject& goat = animalInFront("goat", 2.3f);
+  const platform::Ref<platform::GameObject> kill(goat);
+  healthOf(goat).ApplyDamage(healthOf(goat).MaxHitPoints - 5, nullptr);  // one claw from death
   health->ApplyDamage(40, nullptr);
   platform::Image& bar = *game.object("HUD/HealthBack/HealthBar").getComponent<platform::Image>();
   EXPECT_FLOAT_EQ(bar.fillAmount, 0.6f);
   ASSERT_TRUE(press("ClawButton"));
   game.run(1.0);
-  ASSERT_TRUE(healthOf(rabbit).isdead);
+  ASSERT_TRUE(healthOf(goat).isdead);
   platform::GameObject& eat = game.object("HUD/AbilityButtons/EatButton");
   game.run(0.1);
   ASSERT_TRUE(eat.activeSelf());
   ASSERT_TRUE(eat.getComponent<platform::Button>()->press());
   EXPECT_FALSE(eat.activeSelf());
-  EXPECT_FALSE(rabbit.findChild("Food")->activeSelf());
-  EXPECT_EQ(rabbit.parent(), creature->LionJaw.get());
-  EXPECT_FALSE(rabbit.getComponent<platform::CapsuleCollider>()->enabled());
+  EXPECT_FALSE(goat.findChild("Food")->activeSelf());
+  EXPECT_EQ(goat.parent(), creature->LionJaw.get());
+  EXPECT_FALSE(goat.getComponent<platform::CapsuleCollider>()->enabled());
   const glm::vec3 standing = creature->transform().position();
   game.run(0.3);
   EXPECT_LT(glm::distance(creature->transform().position(), standing), 0.05f);
@@ -241,8 +274,8 @@ TEST_F(Combat, EatingAKillBelowFullHealthHealsWithTheLabel) {
 
 // At full health eating adds nothing and shows no label, but still refreshes the bar.
 TEST_F(Combat, EatingAtFullHealthAddsNothingButRefreshesTheBar) {
-  platform::GameObject& rabbit = animalInFront("rabbit", 2.3f);
-  healthOf(rabbit).ApplyDamage(100, nullptr);
+  platform::GameObject& goat = animalInFront("goat", 2.3f);
+  healthOf(goat).ApplyDamage(healthOf(goat).MaxHitPoints, nullptr);
   game.run(0.1);
   platform::Image& bar = *game.object("HUD/HealthBack/HealthBar").getComponent<platform::Image>();
   bar.fillAmount = 0.25f;
@@ -349,14 +382,14 @@ TEST_P(CreatureDeath, KilledByAnAnimalTheLevelEndsInItsModesPanel) {
   EXPECT_EQ(ui().FreeModeCompletePanel->activeSelf(), !GetParam().failurePanel);
 
   // Eating after death: nothing, even with food at hand.
-  platform::GameObject& rabbit = animalInFront("rabbit", 2.3f);
-  healthOf(rabbit).ApplyDamage(100, nullptr);
+  platform::GameObject& goat = animalInFront("goat", 2.3f);
+  healthOf(goat).ApplyDamage(healthOf(goat).MaxHitPoints, nullptr);
   game.run(0.2);
   const float hitPoints = health->HitPoints;
   creature->Eat();
   game.run(1);
-  EXPECT_TRUE(rabbit.findChild("Food")->activeSelf());
-  EXPECT_NE(rabbit.parent(), creature->LionJaw.get());
+  EXPECT_TRUE(goat.findChild("Food")->activeSelf());
+  EXPECT_NE(goat.parent(), creature->LionJaw.get());
   EXPECT_EQ(health->HitPoints, hitPoints);
   EXPECT_FALSE(animator().isInState("Eat"));
 }
