@@ -88,6 +88,22 @@ TEST_F(Combat, ClawPressesCycleThroughTheThreeStepCombo) {
   EXPECT_TRUE(creature->ClawAttacked && creature->RightAttacked && !creature->LeftAttacked);
 }
 
+// On foot the keys J and F press the claw and fire buttons.
+TEST_F(Combat, TheClawAndFireKeysWorkOnFoot) {
+  auto tapKey = [&](SDL_Keycode key) {
+    game.input->scripted().keyDown(key);
+    game.run(1.0 / 60);
+    game.input->scripted().keyUp(key);
+    game.run(0.2);
+  };
+  tapKey(SDLK_j);
+  EXPECT_TRUE(animator().isInState("ClawAttack"));
+  game.run(1);
+  tapKey(SDLK_f);
+  EXPECT_TRUE(creature->FireParticle->activeSelf());
+  EXPECT_TRUE(animator().isInState("FireAttack"));
+}
+
 // The claw volume is live from 0.6 s to 0.9 s after the press and deals the creature's damage.
 TEST_F(Combat, AClawStrikeTakesTheCreaturesDamageFromTheAnimalInFront) {
   platform::GameObject& deer = animalInFront("deer", 2.3f);
