@@ -11,11 +11,9 @@
 #include "level/LevelObjectivesChecker.h"
 #include "menu/AudioManager.h"
 #include "menu/MainMenu.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/save/KeyValueStore.h"
-#include "platform/animation/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
@@ -24,6 +22,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
 #include "ui/GameUIManager.h"
 
@@ -427,7 +427,7 @@ platform::Routine BlendTreeController::EatingCoroutine(platform::Ref<platform::G
   if (ui != nullptr) setActive(ui->EatingTxtContainer, false);
   gainFoodHealth();
   co_await platform::waitForSeconds(kEatSwallow);
-  if (!onTutorial(world()) && kill) world().destroy(*kill);
+  if (kill) world().destroy(*kill);
   co_await platform::waitForSeconds(kEatHealthShown);
   refreshHealthBar();
   ui = GameUIManager::Instance.get();
