@@ -126,7 +126,6 @@ int main(int argc, char** argv) {
                                                       : platform::Drawing::Window;
   options.engine.fullscreen = line.fullscreen;
   options.engine.vsync = !line.fast;
-  options.engine.keepLastFrame = !line.screenshot.empty();
   // A packaged game's renderings of its sound recipes lie beside it; a build tree's are found anyway.
   if (line.contentDir.empty()) options.engine.renderedAudioDir = executableDir(argv[0]) / "audio";
   options.waitForLoadingThread = line.fast;
@@ -177,10 +176,13 @@ int main(int argc, char** argv) {
       last = now;
     }
     if (line.autoplay) autoplay.steer(*world);
+    const bool lastFrame = (line.frames && frame + 1 >= *line.frames) ||
+                      (line.gameSeconds && world->time().unscaledTime + dt + 1e-9 >= *line.gameSeconds);
+    // The screenshot is read back from the last frame only.
+    if (lastFrame && !line.screenshot.empty()) platform::captureNextFrame(*world);
     world->runFrame(dt);
     ++frame;
-    if (line.frames && frame >= *line.frames) break;
-    if (line.gameSeconds && world->time().unscaledTime + 1e-9 >= *line.gameSeconds) break;
+    if (lastFrame) break;
   }
   if (!line.screenshot.empty() && !platform::saveLastFrame(*world, line.screenshot)) return kRunFailedExit;
   return world->exitCode();
