@@ -1,4 +1,4 @@
-#include "InputScript.h"
+#include "game/InputScript.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/ui/Widgets.h"
+
+namespace game {
 
 InputScript InputScript::load(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -43,12 +45,13 @@ InputScript InputScript::load(const std::filesystem::path& file) {
   return script;
 }
 
-void InputScript::play(platform::World& world, platform::InputService& input) {
+void InputScript::play(platform::World& world) {
+  auto* input = world.service<platform::InputService>();
   const double now = world.time().unscaledTime;
   for (; next_ < steps_.size() && steps_[next_].at <= now + 1e-9; ++next_) {
     const Step& step = steps_[next_];
     if (!step.hold.empty()) {
-      input.setScriptedAxis(step.hold, step.value);
+      if (input != nullptr) input->setScriptedAxis(step.hold, step.value);
       continue;
     }
     platform::GameObject* object = world.find(step.press);
@@ -60,3 +63,5 @@ void InputScript::play(platform::World& world, platform::InputService& input) {
     }
   }
 }
+
+}  // namespace game

@@ -13,8 +13,9 @@
 
 namespace platform {
 class World;
-class InputService;
 }  // namespace platform
+
+namespace game {
 
 class InputScript {
  public:
@@ -29,9 +30,11 @@ class InputScript {
   static InputScript load(const std::filesystem::path& file);
 
   // Runs every step that has come due; call once before each frame.
-  void play(platform::World& world, platform::InputService& input);
+  void play(platform::World& world);
 
  private:
   std::vector<Step> steps_;  // in time order
   size_t next_ = 0;
 };
+
+}  // namespace game
