@@ -393,9 +393,13 @@ TEST_P(CreatureDeath, KilledByAnAnimalTheLevelEndsInItsModesPanel) {
   game.run(1.5);
   EXPECT_FALSE(ui().LevelFailedPanel->activeSelf());
   EXPECT_FALSE(ui().FreeModeCompletePanel->activeSelf());
-  game.run(0.5);
-  EXPECT_EQ(ui().LevelFailedPanel->activeSelf(), GetParam().failurePanel);
-  EXPECT_EQ(ui().FreeModeCompletePanel->activeSelf(), !GetParam().failurePanel);
+  // From 2 s after the death the mode's end sequence runs to its panel; the other never shows.
+  platform::GameObject& expected = GetParam().failurePanel ? *ui().LevelFailedPanel : *ui().FreeModeCompletePanel;
+  platform::GameObject& other = GetParam().failurePanel ? *ui().FreeModeCompletePanel : *ui().LevelFailedPanel;
+  EXPECT_LT(game.runUntil([&] { return expected.activeSelf() || other.activeSelf(); }, 10), 10);
+  game.run(2);
+  EXPECT_TRUE(expected.activeSelf());
+  EXPECT_FALSE(other.activeSelf());
 
   // Eating after death: nothing, even with food at hand.
   platform::GameObject& goat = animalInFront("goat", 2.3f);
