@@ -218,12 +218,12 @@ TEST_F(Combat, ARabbitCaughtOnTheGroundIsEatenAfterTheCameraShot) {
   EXPECT_FLOAT_EQ(game.object("HUD/HealthBack/HealthBar").getComponent<platform::Image>()->fillAmount, 1.1f);
 }
 
-// Hits of 60 and 60 on 100: the second fires the damage event and then the death event, once;
-// the carcass's food volume appears and the bar goes; a third hit changes nothing.
+// Two hits of 60 % of full health: the second fires the damage event and then the death event,
+// once; the carcass's food volume appears and the bar goes; a third hit changes nothing.
 TEST_F(Combat, TwoHitsThatCrossZeroFireOneDeath) {
   platform::GameObject& boar = animalInFront("boar", 6.0f);
   Tamsu_Health& h = healthOf(boar);
-  ASSERT_EQ(h.MaxHitPoints, 100);
+  const float hit = 0.6f * h.MaxHitPoints;
   int damaged = 0;
   int deaths = 0;
   float seenAtDeath = 0;
@@ -232,21 +232,21 @@ TEST_F(Combat, TwoHitsThatCrossZeroFireOneDeath) {
     ++deaths;
     seenAtDeath = dead.HitPoints;
   });
-  h.ApplyDamage(60, nullptr);
+  h.ApplyDamage(hit, nullptr);
   EXPECT_EQ(damaged, 1);
   EXPECT_EQ(deaths, 0);
   EXPECT_FALSE(boar.findChild("Food")->activeSelf());
-  h.ApplyDamage(60, nullptr);
+  h.ApplyDamage(hit, nullptr);
   EXPECT_EQ(damaged, 2);
   EXPECT_EQ(deaths, 1);
-  EXPECT_FLOAT_EQ(seenAtDeath, -20);
+  EXPECT_FLOAT_EQ(seenAtDeath, -0.2f * h.MaxHitPoints);
   EXPECT_TRUE(h.isdead);
   EXPECT_TRUE(boar.findChild("Food")->activeSelf());
   EXPECT_FALSE(boar.findChild("HealthBar")->activeSelf());
-  h.ApplyDamage(60, nullptr);
+  h.ApplyDamage(hit, nullptr);
   EXPECT_EQ(damaged, 2);
   EXPECT_EQ(deaths, 1);
-  EXPECT_FLOAT_EQ(h.HitPoints, -20);
+  EXPECT_FLOAT_EQ(h.HitPoints, -0.2f * h.MaxHitPoints);
   game.run(0.5);
   EXPECT_TRUE(boar.getComponent<platform::Animator>()->isInState("Death"));
 }
