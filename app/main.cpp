@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -82,6 +83,19 @@ void steerAutoplay(platform::World& world, platform::InputService& input) {
   tookOffAt = now;
 }
 
+// --press: the named buttons pressed one after another, from the first second of play on, as a
+// player would click them (pictures of the menu's panels, demos). A path that names no active
+// button is logged and skipped.
+constexpr double kFirstPress = 1.0;   // seconds of play before the first press
+constexpr double kPressEvery = 0.5;   // seconds between presses
+void pressButtons(platform::World& world, const std::vector<std::string>& paths, size_t& next) {
+  if (next >= paths.size() || world.time().unscaledTime < kFirstPress + kPressEvery * static_cast<double>(next)) return;
+  const std::string& path = paths[next++];
+  platform::GameObject* object = world.find(path);
+  platform::Button* button = object != nullptr ? object->getComponent<platform::Button>() : nullptr;
+  if (button == nullptr || !button->press()) platform::log::warn("--press {}: no active button that takes a press there", path);
+}
+
 constexpr int kGameSceneNumber = 2;            // the scene a game start goes to
 constexpr double kFrameSeconds = 1.0 / 60.0;  // the frame length aimed at, and --fast's step
 constexpr int kNoDisplayExit = 3;             // exit code when no window can be opened
@@ -145,6 +159,8 @@ int main(int argc, char** argv) {
   cli.add_option("--creature", creature, "The creature to play, counted from 0")->check(CLI::NonNegativeNumber);
   bool autoplay = false;
   cli.add_flag("--autoplay", autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
+  std::vector<std::string> presses;
+  cli.add_option("--press", presses, "Press these buttons (object paths, e.g. Canvas/MainMenuPanel/PlayButton) one by one, 0.5 s apart from 1 s of play on");
   cli.add_option("--scene-file", sceneFile, "Start in this scene file instead (a gallery or test scene)")
       ->excludes("--scene");
   CLI11_PARSE(cli, argc, argv);
@@ -280,6 +296,7 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
+  size_t nextPress = 0;  // the first of --press not yet pressed
   // With vsync the buffer swap paces the frames; sleeping as well would halve the rate.
   const bool swapPaces = display != nullptr && display->vsync();
   while (!world.quitRequested()) {
@@ -293,6 +310,7 @@ int main(int argc, char** argv) {
       last = now;
     }
     if (autoplay) steerAutoplay(world, input);
+    pressButtons(world, presses, nextPress);
     world.runFrame(dt);
     ++frame;
     if (frames && frame >= *frames) break;
