@@ -5,14 +5,18 @@
 
 #include <algorithm>
 
+#include "game/GameScripts.h"
 #include "menu/AudioManager.h"
 #include "menu/MenuScripts.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/Widgets.h"
 #include "support/Recorder.h"
@@ -130,9 +134,13 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
   World world(config);
   world.addService<KeyValueStore>();
   world.addService<AudioService>(false);
-  registerUiComponents(world.registry());  // the menu scene it hands over to has a canvas
+  // The menu scene it hands over to: a canvas over the landscape and the creatures on show.
+  registerUiComponents(world.registry());
+  registerTerrainComponents(world.registry());
+  registerRenderComponents(world.registry());
+  registerAnimationComponents(world.registry());
   registerAudioComponents(world.registry());
-  registerMenuScripts(world.registry());
+  game::registerGameScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrame(1.0 / 60);
   ASSERT_TRUE(AudioManager::instance);

@@ -1,0 +1,105 @@
+// Every panel of the real menu scene drawn through the UI into an offscreen GL context, at the
+// two common screen sizes: each panel's title is drawn where the layout puts it, in its colour.
+// The pictures are kept as menu_<panel>_<height>.png in the test's working folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UiRenderer.h"
+#include "scenarios/MenuWorld.h"
+#include "support/OffscreenGl.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct Panel {
+  const char* name;
+  const char* open;   // the object switched on to show it (empty: the main menu as it starts)
+  const char* title;  // the title's object
+  Rgb colour;         // of the title's letters
+};
+
+struct Size {
+  int width, height;
+};
+
+constexpr Rgb kGold{255, 204, 89};
+
+const Panel kPanels[] = {
+    {"main", "", "Canvas/MainMenuPanel/Title", {255, 224, 140}},
+    {"name", "Canvas/ChangenameBox", "Canvas/ChangenameBox/Window/Title", kGold},
+    {"selection", "Canvas/PlayerSelectionPanel", "Canvas/PlayerSelectionPanel/Title", kGold},
+    {"buywarning", "Canvas/PlayerSelectionPanel/BuyWarning", "Canvas/PlayerSelectionPanel/BuyWarning/Window/Title", kGold},
+    {"confirm", "Canvas/PlayerSelectionPanel/ConformPanel", "Canvas/PlayerSelectionPanel/ConformPanel/Window/Title", kGold},
+    {"modes", "Canvas/ModeSelectionPanel", "Canvas/ModeSelectionPanel/Title", kGold},
+    {"levels", "Canvas/LevelSelectionPanel", "Canvas/LevelSelectionPanel/Title", kGold},
+    {"avatar", "Canvas/AvatarPanel", "Canvas/AvatarPanel/Window/Title", kGold},
+    {"settings", "Canvas/SettingsPanel", "Canvas/SettingsPanel/Window/Title", kGold},
+    {"prizewheel", "Canvas/PrizeWheelPanel", "Canvas/PrizeWheelPanel/Window/Title", kGold},
+    {"loading", "Canvas/LoadingScreen", "Canvas/LoadingScreen/Title", {255, 255, 255}},
+};
+
+// Share of the title's rectangle drawn in about the title's colour.
+float titleCover(const std::vector<unsigned char>& px, int width, const platform::UiRect& rect, Rgb colour) {
+  int hits = 0;
+  int all = 0;
+  for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max().y); ++y) {
+    for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max().x); ++x) {
+      const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+      ++all;
+      if (std::abs(px[i] - colour.r) < 40 && std::abs(px[i + 1] - colour.g) < 40 && std::abs(px[i + 2] - colour.b) < 40) ++hits;
+    }
+  }
+  return all == 0 ? 0 : static_cast<float>(hits) / static_cast<float>(all);
+}
+
+class MenuPanels : public ::testing::TestWithParam<Size> {};
+
+TEST_P(MenuPanels, EveryPanelDrawsItsTitle) {
+  const Size size = GetParam();
+  test::OffscreenGl gl(size.width, size.height);
+  test::MenuWorld m;
+  auto& ui = *m.game.world->service<platform::UiService>();
+  ui.setWindowSize({size.width, size.height});
+  platform::UiRenderer::Options options;
+  options.window = gl.window();
+  options.glContext = gl.context();
+  options.contentDir = EMBERWING_CONTENT_DIR;
+  ui.attachRenderer(std::make_unique<platform::UiRenderer>(options));
+  for (const Panel& panel : kPanels) {
+    SCOPED_TRACE(panel.name);
+    const std::string open = panel.open;
+    if (!open.empty()) m.at(open).setActive(true);
+    if (open.find("PlayerSelectionPanel/") != std::string::npos) m.at("Canvas/PlayerSelectionPanel").setActive(true);
+    m.game.run(2 * test::kFrame);
+    gl.clear(0.2f, 0.3f, 0.25f);
+    ui.drawOverlay(*m.game.world);
+    const auto px = gl.pixels();
+    gl.savePng("menu_" + std::string(panel.name) + "_" + std::to_string(size.height) + ".png", px);
+    const platform::UiElement* title = ui.find(m.at(panel.title));
+    ASSERT_NE(title, nullptr);
+    const platform::UiRect rect = title->screen;
+    const float drawn = titleCover(px, size.width, rect, panel.colour);
+    // The same frame without the title: its letters were what covered the rectangle.
+    m.at(panel.title).setActive(false);
+    gl.clear(0.2f, 0.3f, 0.25f);
+    ui.drawOverlay(*m.game.world);
+    const float without = titleCover(gl.pixels(), size.width, rect, panel.colour);
+    m.at(panel.title).setActive(true);
+    EXPECT_GT(drawn, 0.01f);
+    EXPECT_LT(without, drawn * 0.25f);
+    if (!open.empty()) m.at(open).setActive(false);
+    m.at("Canvas/PlayerSelectionPanel").setActive(false);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuPanels, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
+                         [](const auto& p) { return std::to_string(p.param.width) + "x" + std::to_string(p.param.height); });
+
+}  // namespace
