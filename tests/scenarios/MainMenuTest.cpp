@@ -167,6 +167,34 @@ TEST(MainMenu, EscapeClosesTheOpenPanel) {
   EXPECT_TRUE(m.shown("Canvas/MainMenuPanel")) << "from the creatures back to the main menu";
 }
 
+// A controller reaches every button: the D-pad moves the focus, "a" presses the focused one.
+TEST(MainMenu, TheControllersDpadReachesTheLastLevelAndAPressesIt) {
+  test::MenuWorld m;
+  m.saved().setInt("lvlunlock", 20);
+  m.restart();
+  m.menu().PlayButton();
+  m.menu().nextButton();
+  m.menu().CareerModeSel();
+  m.game.world->scenes().setBuildBudget(std::chrono::microseconds(200));
+  auto& ui = *m.game.world->service<platform::UiService>();
+  const auto pad = [&m](SDL_GameControllerButton button) {
+    m.game.input->scripted().padButtonDown(button);
+    m.game.run(test::kFrame);
+    m.game.input->scripted().padButtonUp(button);
+    m.game.run(test::kFrame);
+  };
+  pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  ASSERT_EQ(ui.padFocus(), &m.widget<platform::Button>(std::string(kGrid) + "1")) << "the first press focuses";
+  for (int i = 0; i < 4; ++i) pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  for (int i = 0; i < 3; ++i) pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // nothing further right: the focus stays
+  ASSERT_EQ(ui.padFocus(), &m.widget<platform::Button>(std::string(kGrid) + "20"));
+  m.game.input->scripted().padButtonDown(SDL_CONTROLLER_BUTTON_A);
+  m.game.run(test::kFrame);
+  EXPECT_EQ(MainMenu::levelNumber, 20);
+  EXPECT_TRUE(m.shown("Canvas/LoadingScreen"));
+}
+
 std::vector<std::string> events(const platform::analytics::LocalAnalytics& sdk) {
   std::vector<std::string> names;
   std::ifstream log(sdk.file());

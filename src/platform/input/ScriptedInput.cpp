@@ -18,6 +18,17 @@ void ScriptedInput::key(Uint32 type, SDL_Keycode keycode) {
 void ScriptedInput::keyDown(SDL_Keycode keycode) { key(SDL_KEYDOWN, keycode); }
 void ScriptedInput::keyUp(SDL_Keycode keycode) { key(SDL_KEYUP, keycode); }
 
+void ScriptedInput::padButton(Uint32 type, SDL_GameControllerButton button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.button = static_cast<Uint8>(button);
+  e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  input_->handleEvent(e);
+}
+
+void ScriptedInput::padButtonDown(SDL_GameControllerButton button) { padButton(SDL_CONTROLLERBUTTONDOWN, button); }
+void ScriptedInput::padButtonUp(SDL_GameControllerButton button) { padButton(SDL_CONTROLLERBUTTONUP, button); }
+
 void ScriptedInput::finger(Uint32 type, std::int64_t fingerId, glm::vec2 pixel) {
   const glm::vec2 size = input_->windowSize();
   SDL_Event e{};

@@ -181,7 +181,10 @@ void UiRenderer::drawElement(UiService& ui, const UiElement& e) {
   if (const Joystick* joystick = enabledOn<Joystick>(o)) drawJoystick(e, *joystick);
   if (InputField* field = enabledOn<InputField>(o)) drawField(ui, e, *field);
   if (const Text* text = enabledOn<Text>(o)) drawText(e, *text);
-  if (const Button* button = enabledOn<Button>(o)) drawShortcut(e, *button);
+  if (const Button* button = enabledOn<Button>(o)) {
+    drawShortcut(e, *button);
+    if (button == ui.padFocus()) drawPadFocus(e);
+  }
   if (e.turned()) {
     for (int i = first; i < dl->VtxBuffer.Size; ++i) {
       ImVec2& p = dl->VtxBuffer[i].pos;
@@ -377,6 +380,14 @@ void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field)
   dl.PushClipRect(im(min), im(min + size), true);
   dl.AddText(font_, px, ImVec2(min.x + pad, min.y + (size.y - px) * 0.5f), packed(color), shown.c_str());
   dl.PopClipRect();
+}
+
+void UiRenderer::drawPadFocus(const UiElement& e) {
+  ImDrawList& dl = *ImGui::GetWindowDrawList();
+  const float grow = 6 * e.scale;
+  const float thickness = std::max(3.0f, 6 * e.scale);
+  dl.AddRect(im(e.screen.min - glm::vec2(grow)), im(e.screen.max() + glm::vec2(grow)),
+             packed(glm::vec4(1, 0.92f, 0.55f, 1)), 14 * e.scale, 0, thickness);
 }
 
 void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
