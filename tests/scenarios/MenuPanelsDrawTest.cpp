@@ -21,6 +21,7 @@ struct Rgb {
 struct Panel {
   const char* name;
   const char* open;   // the object switched on to show it (empty: the main menu as it starts)
+  bool full;          // a whole screen of its own, which the main menu's panel leaves
   const char* title;  // the title's object
   Rgb colour;         // of the title's letters
 };
@@ -32,17 +33,17 @@ struct Size {
 constexpr Rgb kGold{255, 204, 89};
 
 const Panel kPanels[] = {
-    {"main", "", "Canvas/MainMenuPanel/Title", {255, 224, 140}},
-    {"name", "Canvas/ChangenameBox", "Canvas/ChangenameBox/Window/Title", kGold},
-    {"selection", "Canvas/PlayerSelectionPanel", "Canvas/PlayerSelectionPanel/Title", kGold},
-    {"buywarning", "Canvas/PlayerSelectionPanel/BuyWarning", "Canvas/PlayerSelectionPanel/BuyWarning/Window/Title", kGold},
-    {"confirm", "Canvas/PlayerSelectionPanel/ConformPanel", "Canvas/PlayerSelectionPanel/ConformPanel/Window/Title", kGold},
-    {"modes", "Canvas/ModeSelectionPanel", "Canvas/ModeSelectionPanel/Title", kGold},
-    {"levels", "Canvas/LevelSelectionPanel", "Canvas/LevelSelectionPanel/Title", kGold},
-    {"avatar", "Canvas/AvatarPanel", "Canvas/AvatarPanel/Window/Title", kGold},
-    {"settings", "Canvas/SettingsPanel", "Canvas/SettingsPanel/Window/Title", kGold},
-    {"prizewheel", "Canvas/PrizeWheelPanel", "Canvas/PrizeWheelPanel/Window/Title", kGold},
-    {"loading", "Canvas/LoadingScreen", "Canvas/LoadingScreen/Title", {255, 255, 255}},
+    {"main", "", false, "Canvas/MainMenuPanel/Title", {255, 224, 140}},
+    {"name", "Canvas/ChangenameBox", false, "Canvas/ChangenameBox/Window/Title", kGold},
+    {"selection", "Canvas/PlayerSelectionPanel", true, "Canvas/PlayerSelectionPanel/Title", kGold},
+    {"buywarning", "Canvas/PlayerSelectionPanel/BuyWarning", true, "Canvas/PlayerSelectionPanel/BuyWarning/Window/Title", kGold},
+    {"confirm", "Canvas/PlayerSelectionPanel/ConformPanel", true, "Canvas/PlayerSelectionPanel/ConformPanel/Window/Title", kGold},
+    {"modes", "Canvas/ModeSelectionPanel", true, "Canvas/ModeSelectionPanel/Title", kGold},
+    {"levels", "Canvas/LevelSelectionPanel", true, "Canvas/LevelSelectionPanel/Title", kGold},
+    {"avatar", "Canvas/AvatarPanel", false, "Canvas/AvatarPanel/Window/Title", kGold},
+    {"settings", "Canvas/SettingsPanel", false, "Canvas/SettingsPanel/Window/Title", kGold},
+    {"prizewheel", "Canvas/PrizeWheelPanel", false, "Canvas/PrizeWheelPanel/Window/Title", kGold},
+    {"loading", "Canvas/LoadingScreen", true, "Canvas/LoadingScreen/Title", {255, 255, 255}},
 };
 
 // Share of the title's rectangle drawn in about the title's colour.
@@ -75,6 +76,7 @@ TEST_P(MenuPanels, EveryPanelDrawsItsTitle) {
   for (const Panel& panel : kPanels) {
     SCOPED_TRACE(panel.name);
     const std::string open = panel.open;
+    m.at("Canvas/MainMenuPanel").setActive(!panel.full);
     if (!open.empty()) m.at(open).setActive(true);
     if (open.find("PlayerSelectionPanel/") != std::string::npos) m.at("Canvas/PlayerSelectionPanel").setActive(true);
     m.game.run(2 * test::kFrame);
