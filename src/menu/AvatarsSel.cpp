@@ -3,6 +3,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 constexpr const char* kGuest = "Guest";  // the name saved for an empty entry
@@ -15,8 +16,14 @@ void AvatarsSel::start() {
   if (saved.getInt("firstTime", 0) <= 0) {
     saved.setInt("firstTime", kDialogShown);
     saved.save();
-    if (ChangenameBox) ChangenameBox->setActive(true);
+    openDialog();
   }
+}
+
+void AvatarsSel::openDialog() {
+  if (ChangenameBox) ChangenameBox->setActive(true);
+  // The keyboard goes straight to the name.
+  if (auto* ui = world().service<platform::UiService>(); ui != nullptr && NameInput) ui->focusField(*NameInput);
 }
 
 void AvatarsSel::LoadStats() {
@@ -55,7 +62,7 @@ void AvatarsSel::SaveName() {
 
 void AvatarsSel::ChangeName() {
   if (NameInput) NameInput->setText(playerName);
-  if (ChangenameBox) ChangenameBox->setActive(true);
+  openDialog();
 }
 
 void AvatarsSel::Register(platform::TypeRegistry& registry) {

@@ -36,4 +36,8 @@ class AvatarsSel : public platform::Behaviour {
   void ChangeName();
 
   static void Register(platform::TypeRegistry& registry);
+
+ private:
+  // Shows the name dialog with the keyboard on its text field.
+  void openDialog();
 };

@@ -25,6 +25,9 @@ int framed(const test::MenuWorld& m) {
 TEST(Avatar, TheFirstRunOpensTheNameDialogAndAnEmptyNameIsSavedAsGuest) {
   test::MenuWorld m(/*keepNameDialog=*/true);
   EXPECT_TRUE(m.shown(kDialog));
+  EXPECT_EQ(m.game.world->service<platform::UiService>()->focusedField(),
+            &m.widget<platform::InputField>(std::string(kDialog) + "/Window/NameInput"))
+      << "the keyboard is on the name";
   EXPECT_EQ(m.saved().getInt("firstTime"), 2);
   EXPECT_EQ(m.saved().getInt("SelectedAvatar", -1), 0);
   EXPECT_EQ(framed(m), 0);

@@ -77,6 +77,8 @@ class UiService : public Service {
   [[nodiscard]] Button* padFocus() const;
   // Ends the edit of the focused text field (Enter pressed), raising its onEndEdit.
   void endEditing() { focus(nullptr); }
+  // Puts the keyboard on a text field, as a press on it would (a dialog opening on its field).
+  void focusField(InputField& field) { focus(&field); }
 
   // Drawing through Dear ImGui, once a GL context exists (window or offscreen test).
   void attachRenderer(std::unique_ptr<UiRenderer> renderer);
