@@ -46,7 +46,7 @@ const Panel kPanels[] = {
     {"loading", "Canvas/LoadingScreen", true, "Canvas/LoadingScreen/Title", {255, 255, 255}},
 };
 
-// Share of the title's rectangle drawn in about the title's colour.
+// Share of a rectangle drawn in about this colour.
 float titleCover(const std::vector<unsigned char>& px, int width, const platform::UiRect& rect, Rgb colour) {
   int hits = 0;
   int all = 0;
@@ -99,6 +99,35 @@ TEST_P(MenuPanels, EveryPanelDrawsItsTitle) {
     if (!open.empty()) m.at(open).setActive(false);
     m.at("Canvas/PlayerSelectionPanel").setActive(false);
   }
+}
+
+// The controller's focus is a ring round the focused button, just outside its rectangle.
+TEST(MenuPanels, TheControllersFocusIsDrawnRoundItsButton) {
+  constexpr int kWidth = 1280;
+  constexpr int kHeight = 720;
+  test::OffscreenGl gl(kWidth, kHeight);
+  test::MenuWorld m;
+  auto& ui = *m.game.world->service<platform::UiService>();
+  ui.setWindowSize({kWidth, kHeight});
+  platform::UiRenderer::Options options;
+  options.window = gl.window();
+  options.glContext = gl.context();
+  options.contentDir = EMBERWING_CONTENT_DIR;
+  ui.attachRenderer(std::make_unique<platform::UiRenderer>(options));
+  m.game.input->scripted().padButtonDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  m.game.run(test::kFrame);
+  m.game.input->scripted().padButtonUp(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  m.game.run(test::kFrame);
+  auto& play = m.widget<platform::Button>("Canvas/MainMenuPanel/PlayButton");
+  ASSERT_EQ(ui.padFocus(), &play) << "the first press focuses the panel's a button";
+  gl.clear(0.2f, 0.3f, 0.25f);
+  ui.drawOverlay(*m.game.world);
+  const auto px = gl.pixels();
+  gl.savePng("menu_padfocus_720.png", px);
+  const platform::UiRect button = ui.find(play.gameObject())->screen;
+  // A strip along the left edge, just outside the button, in the ring's colour.
+  const platform::UiRect strip{{button.min.x - 6, button.min.y + 20}, {2, button.size.y - 40}};
+  EXPECT_GT(titleCover(px, kWidth, strip, {255, 235, 140}), 0.8f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuPanels, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),

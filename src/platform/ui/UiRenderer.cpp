@@ -384,8 +384,8 @@ void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field)
 
 void UiRenderer::drawPadFocus(const UiElement& e) {
   ImDrawList& dl = *ImGui::GetWindowDrawList();
-  const float grow = 6 * e.scale;
-  const float thickness = std::max(3.0f, 6 * e.scale);
+  const float grow = 8 * e.scale;  // the ring's middle, outside the button
+  const float thickness = std::max(4.0f, 8 * e.scale);
   dl.AddRect(im(e.screen.min - glm::vec2(grow)), im(e.screen.max() + glm::vec2(grow)),
              packed(glm::vec4(1, 0.92f, 0.55f, 1)), 14 * e.scale, 0, thickness);
 }
