@@ -44,7 +44,7 @@ std::string PlayerSelManager::dinoName(int index) const {
   if (index >= 0 && index < static_cast<int>(_Player.size()) && _Player[static_cast<size_t>(index)]) {
     if (const auto* card = _Player[static_cast<size_t>(index)]->getComponent<PlayerStatus>()) return card->DinoName;
   }
-  return PlayerStatus().DinoName;
+  return PlayerStatus::kDefaultName;
 }
 
 void PlayerSelManager::awake() {

@@ -80,7 +80,7 @@ class PlayerSelManager : public platform::Behaviour {
   void showForSale(int index);
   [[nodiscard]] bool owned(int index) const;
   [[nodiscard]] int price(int index) const;
-  // The DinoName of model index's card ("Dinosaur" without a card).
+  // The DinoName of model index's card (the cards' default without one).
   [[nodiscard]] std::string dinoName(int index) const;
   [[nodiscard]] platform::KeyValueStore& store() const;
   void logEvent(const std::string& name);

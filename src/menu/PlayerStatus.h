@@ -24,7 +24,9 @@ class PlayerStatus : public platform::Behaviour {
  public:
   enum class UnlockStates : int { UnlockWithAd = 0, UnlockByCoins = 1, UnlockByLevles = 2 };
 
-  std::string DinoName = "Dinosaur";
+  static constexpr const char* kDefaultName = "Dinosaur";  // a card's name until the scene sets one
+
+  std::string DinoName = kDefaultName;
   UnlockStates CurrentUnlockState = UnlockStates::UnlockWithAd;
   platform::Ref<platform::Text> WalkSpeed;
   platform::Ref<platform::Text> RunningSpeed;
