@@ -97,22 +97,20 @@ void MainMenu::FreeModeSelection() {
 platform::Routine MainMenu::LoadAsynchronously(int level) {
   platform::KeyValueStore::of(world()).setInt("ModeToPlay", 0);
   levelNumber = level;
-  loadGameScene();
-  co_return;
+  return loadGameScene();
 }
 
 platform::Routine MainMenu::LoadFreeMode() {
   platform::KeyValueStore::of(world()).setInt("ModeToPlay", 1);
-  loadGameScene();
-  co_return;
+  return loadGameScene();
 }
 
-void MainMenu::loadGameScene() {
+platform::Routine MainMenu::loadGameScene() {
   loading_ = true;
-  startRoutine(SceneLoader::load(world(), kGameScene, {LoadingScreen, LoadingBarFillingImage, LoadingScreenPercentText},
-                                 [self = platform::Ref<MainMenu>(this)] {
-                                   if (self) self->loading_ = false;
-                                 }));
+  return SceneLoader::load(world(), kGameScene, {LoadingScreen, LoadingBarFillingImage, LoadingScreenPercentText},
+                           [self = platform::Ref<MainMenu>(this)] {
+                             if (self) self->loading_ = false;
+                           });
 }
 
 void MainMenu::OpenAvatarPanel() {

@@ -67,10 +67,12 @@ class MainMenu : public platform::Behaviour {
   static void Register(platform::TypeRegistry& registry);
 
  private:
+  // The career and free-mode loads: the mode (and level) stored, then the game scene behind
+  // the loading screen.
   platform::Routine LoadAsynchronously(int level);
   platform::Routine LoadFreeMode();
   platform::Routine UnlockFM();
-  void loadGameScene();
+  platform::Routine loadGameScene();
   void logEvent(const std::string& name);
 
   bool loading_ = false;  // the game scene is loading: further choices wait for it
