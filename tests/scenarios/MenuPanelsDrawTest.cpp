@@ -1,6 +1,6 @@
 // Every panel of the real menu scene drawn through the UI into an offscreen GL context, at the
 // two common screen sizes: each panel's title is drawn where the layout puts it, in its colour.
-// The pictures are kept as menu_<panel>_<height>.png in the test's working folder.
+// The pictures are kept as menu_<panel>_<width>x<height>.png in the test's working folder.
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST_P(MenuPanels, EveryPanelDrawsItsTitle) {
     gl.clear(0.2f, 0.3f, 0.25f);
     ui.drawOverlay(*m.game.world);
     const auto px = gl.pixels();
-    gl.savePng("menu_" + std::string(panel.name) + "_" + std::to_string(size.height) + ".png", px);
+    gl.savePng("menu_" + std::string(panel.name) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png", px);
     const platform::UiElement* title = ui.find(m.at(panel.title));
     ASSERT_NE(title, nullptr);
     const platform::UiRect rect = title->screen;
@@ -123,7 +123,7 @@ TEST(MenuPanels, TheControllersFocusIsDrawnRoundItsButton) {
   gl.clear(0.2f, 0.3f, 0.25f);
   ui.drawOverlay(*m.game.world);
   const auto px = gl.pixels();
-  gl.savePng("menu_padfocus_720.png", px);
+  gl.savePng("menu_padfocus_1280x720.png", px);
   const platform::UiRect button = ui.find(play.gameObject())->screen;
   // A strip along the left edge, just outside the button, in the ring's colour.
   const platform::UiRect strip{{button.min.x - 6, button.min.y + 20}, {2, button.size.y - 40}};
