@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -193,6 +194,32 @@ TEST(MainMenu, TheControllersDpadReachesTheLastLevelAndAPressesIt) {
   m.game.run(test::kFrame);
   EXPECT_EQ(MainMenu::levelNumber, 20);
   EXPECT_TRUE(m.shown("Canvas/LoadingScreen"));
+}
+
+// The splash shows the menu's load as it goes: bar and percentage rise together (the full bar is
+// drawn in the frame the menu goes live, which no one sees from outside it).
+TEST(Splash, TheBarAndThePercentageFollowTheMenusLoad) {
+  test::GameSceneWorld game(0, 0, 0, /*scene=*/0);
+  ASSERT_TRUE(game.loaded);
+  game.world->scenes().setBuildBudget(std::chrono::microseconds(200));
+  platform::Ref<platform::Slider> bar(game.object("Canvas/Bar").getComponent<platform::Slider>());
+  platform::Ref<platform::Text> percent(game.object("Canvas/Percent").getComponent<platform::Text>());
+  std::vector<int> shown;
+  game.runUntil(
+      [&] {
+        if (!bar || !percent) return true;  // the menu is live
+        const int p = std::stoi(percent->text);
+        EXPECT_EQ(percent->text, std::to_string(p) + "%");
+        EXPECT_EQ(p, static_cast<int>(bar->value * 100.0f)) << "at " << percent->text;
+        if (shown.empty() || shown.back() != p) shown.push_back(p);
+        return false;
+      },
+      10);
+  EXPECT_EQ(game.world->activeScene().name(), "menu");
+  ASSERT_GE(shown.size(), 3u) << "0%, then the steps of the load";
+  EXPECT_EQ(shown.front(), 0);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_GE(shown.back(), 80);
 }
 
 std::vector<std::string> events(const platform::analytics::LocalAnalytics& sdk) {
