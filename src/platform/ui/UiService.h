@@ -15,7 +15,8 @@
 //   area turns its pointer's motion into the camera axes.
 // - A press on a text field focuses it (ending the edit of another); a press elsewhere ends it.
 // - A key or controller button pressed this frame presses the topmost active button that
-//   names it as its shortcut.
+//   names it as its shortcut, if a finger could press it there: a button covered by a panel
+//   (the pause panel, a start panel) does not answer its key either.
 
 #include <cstdint>
 #include <map>
@@ -59,6 +60,8 @@ class UiService : public Service {
 
   void beginFrame(World& world) override;
   void sceneUnloading(World& world, Scene& scene) override;
+  // Tells the input which on-screen controls the new scene has, shown or not.
+  void sceneActivated(World& world, Scene& scene) override;
 
   // Lays out every active canvas now (also done at the start of each frame and before drawing).
   const std::vector<UiElement>& layout(World& world);
