@@ -80,6 +80,8 @@ class Display : public Service {
   void finishFrame();
   // The current back buffer as RGBA rows, top row first.
   [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
+  // The last presented frame (keepLastFrame) as RGBA rows, top row first; empty before one.
+  [[nodiscard]] const std::vector<std::uint8_t>& lastFrame() const { return lastFrame_; }
   // Writes the last presented frame (keepLastFrame) as a PNG; false with a logged error on failure.
   bool saveLastFrame(const std::filesystem::path& file) const;
   // Writes RGBA pixels (top row first) as a PNG.
