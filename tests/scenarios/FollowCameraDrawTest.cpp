@@ -22,11 +22,13 @@ constexpr int kHeight = 360;
 // out of the picture: how much of the creature the camera shows.
 double creatureShown(platform::World& world, platform::Display& display, platform::Renderer& renderer,
                      std::vector<std::uint8_t>& with) {
+  display.captureNextFrame();
   renderer.render(world);
   with = display.lastFrame();
   std::vector<platform::MeshRenderer*> meshes =
       BlendTreeController::Instance->gameObject().getComponentsInChildren<platform::MeshRenderer>();
   for (platform::MeshRenderer* m : meshes) m->setEnabled(false);
+  display.captureNextFrame();
   renderer.render(world);
   const std::vector<std::uint8_t>& without = display.lastFrame();
   size_t changed = 0;
@@ -46,7 +48,6 @@ TEST(FollowCameraDrawn, TheCreatureShowsInTheForestAndAtTheWorldsEdge) {
   options.height = kHeight;
   options.offscreen = true;
   options.vsync = false;
-  options.keepLastFrame = true;
   // Drawn only for the pictures (not as services, which would draw every frame).
   platform::Display display(options);
   platform::Renderer renderer(display);
