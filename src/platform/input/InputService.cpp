@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace platform {
@@ -50,10 +52,12 @@ void InputService::openControllers() {
 
 void InputService::handleEvent(const SDL_Event& event) { pending_.push_back(event); }
 
-void InputService::beginFrame(World& /*world*/) {
+void InputService::beginFrame(World& world) {
   keysPressed_.clear();
   padPressed_.clear();
   wheel_ = 0;
+  // Nothing turns in a paused game: a swipe then is not kept for later.
+  if (world.time().timeScale == 0) swipe_ = glm::vec2(0);
   // Pointers released last frame are gone; the rest start the frame without edges.
   std::erase_if(pointers_, [](const Pointer& p) { return !p.down; });
   for (Pointer& p : pointers_) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/input/ScriptedInput.h"
@@ -162,5 +163,17 @@ TEST(Input, HidingTheSwipeAreaDropsTheSwipeLeftToHandOut) {
   input.addSwipe({5, 0});
   EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 1);
   input.controlHidden(InputService::Control::SwipeArea);
+  EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 0);
+}
+
+// Nothing turns in a paused game, and a swipe made then is not kept for after it.
+TEST(Input, ASwipeWhilePausedIsDropped) {
+  World world;
+  auto& input = world.addService<InputService>();
+  world.time().timeScale = 0;
+  input.addSwipe({3, 0});
+  world.runFrame(1.0 / 60);
+  world.time().timeScale = 1;
+  world.runFrame(1.0 / 60);
   EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 0);
 }
