@@ -20,7 +20,7 @@ constexpr float kLineMargin = 0.1f;      // metres a line of sight keeps from so
 constexpr float kPullInShare = 0.5f;     // pulled in closer than this share of its distance: lift instead
 constexpr float kClearEnough = 0.85f;    // a lifted line clear over this share is taken at once
 constexpr float kLiftStep = 15;          // degrees the offset is turned up at each try
-constexpr float kMostLift = 75;
+constexpr float kMostLift = 75;          // degrees: the last try
 constexpr float kSteepest = 85;          // degrees of elevation a lifted camera never passes
 constexpr float kCliffProbe = 0.7f;      // share of the margin at which the ground around is probed
 
@@ -149,17 +149,17 @@ glm::vec3 CameraObstacles::place(const glm::vec3& pivot, const glm::vec3& desire
         bestShare = share;
         best = pivot + dir * distance * share;
       }
-      if (share >= kClearEnough) return best;
+      if (share >= kClearEnough) break;
     }
     // Still close: swing round the pivot, a little and then more, either way.
     for (const float swing : {30.0f, -30.0f, 60.0f, -60.0f}) {
+      if (bestShare >= kClearEnough) break;
       const glm::vec3 dir = glm::angleAxis(glm::radians(swing), glm::vec3(0, 1, 0)) * (offset / distance);
       const float share = clearFraction(pivot, pivot + dir * distance, clearance);
       if (share > bestShare) {
         bestShare = share;
         best = pivot + dir * distance * share;
       }
-      if (share >= kClearEnough) break;
     }
   }
   return best;
