@@ -146,9 +146,16 @@ const UiElement* UiService::find(const GameObject& object) const {
 }
 
 Component* UiService::handlerAt(glm::vec2 pixel) const {
+  // A swipe area is the open screen behind the widgets: it takes what nothing else takes or
+  // swallows, wherever it sits in the hierarchy.
+  Component* swipe = nullptr;
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     const GameObject& object = *it->object;
     if (!it->screen.contains(pixel) || !takesPresses(object)) continue;
+    if (auto* area = enabledComponent<SwipeArea>(object); area != nullptr && handlerOn(object) == area) {
+      if (swipe == nullptr) swipe = area;
+      continue;
+    }
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
       if (Component* h = handlerOn(*o)) {
         if (auto* b = dynamic_cast<Button*>(h); b != nullptr && !b->interactable) return nullptr;
@@ -160,7 +167,7 @@ Component* UiService::handlerAt(glm::vec2 pixel) const {
     }
     return nullptr;  // a bare image on top swallows the press
   }
-  return nullptr;
+  return swipe;
 }
 
 InputField* UiService::focusedField() const { return dynamic_cast<InputField*>(focused_.get()); }

@@ -8,8 +8,9 @@
 //   as "under it" is any object whose rectangle contains the pointer and that takes presses:
 //   an image with raycastTarget, a button, slider, text field, joystick or swipe area. The
 //   press goes to the nearest of those handlers on that object or its parents; a button that
-//   refuses presses, or a bare image (a panel's background), swallows it. So a press on a
-//   button never reaches the swipe area behind it.
+//   refuses presses, or a bare image (a panel's background), swallows it. A swipe area lies
+//   under every other widget wherever it sits in the hierarchy (it is the open screen), so a
+//   press on a button never reaches the swipe area behind it.
 // - A button is pressed when its pointer is released still over it; it looks pressed while held.
 // - A slider follows its pointer; the joystick follows its pointer until released; the swipe
 //   area turns its pointer's motion into the camera axes.
