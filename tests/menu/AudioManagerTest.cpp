@@ -8,16 +8,13 @@
 #include "game/GameScripts.h"
 #include "menu/AudioManager.h"
 #include "menu/MenuScripts.h"
-#include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
-#include "platform/render/RenderComponents.h"
+#include "platform/engine/Engine.h"
 #include "platform/save/KeyValueStore.h"
-#include "platform/terrain/Terrain.h"
-#include "platform/ui/UiComponents.h"
 #include "platform/ui/Widgets.h"
 #include "support/Recorder.h"
 #include "support/RunUntil.h"
@@ -134,12 +131,9 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
   World world(config);
   world.addService<KeyValueStore>();
   world.addService<AudioService>(false);
-  // The menu scene it hands over to: a canvas over the landscape and the creatures on show.
-  registerUiComponents(world.registry());
-  registerTerrainComponents(world.registry());
-  registerRenderComponents(world.registry());
-  registerAnimationComponents(world.registry());
-  registerAudioComponents(world.registry());
+  // The menu scene it hands over to: a canvas over the landscape and the creatures on show, with
+  // every kind of component their prefabs carry.
+  registerEngineComponents(world.registry());
   game::registerGameScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrame(1.0 / 60);
@@ -176,11 +170,7 @@ TEST(GameSounds, TheSavedVolumesReachTheMixerAtStart) {
   saved.setFloat("SFXValue", -6);
   saved.setFloat("MasterValue", -3);
   auto& audio = world.addService<AudioService>(false, config.contentDir / "audio" / "mixer.json");
-  registerUiComponents(world.registry());
-  registerTerrainComponents(world.registry());
-  registerRenderComponents(world.registry());
-  registerAnimationComponents(world.registry());
-  registerAudioComponents(world.registry());
+  registerEngineComponents(world.registry());
   game::registerGameScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrame(1.0 / 60);
