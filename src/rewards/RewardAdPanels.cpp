@@ -1,0 +1,93 @@
+#include "rewards/RewardAdPanels.h"
+
+#include <string>
+
+#include "menu/AudioManager.h"
+#include "menu/CurrencyManager.h"
+#include "menu/PlayerSelManager.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/save/KeyValueStore.h"
+#include "ui/GameUIManager.h"
+
+namespace {
+
+constexpr double kMessageSeconds = 2;       // each message panel stays this long
+constexpr double kFreeCoinsAfter = 1;       // reward 0 reaches the wallet this long after the advert
+constexpr const char* kFreeSpinKey = "hasFreeSpin";
+constexpr const char* kAdsWatchedPrefix = "AdsToWatch";  // + creature index: adverts watched towards it
+
+void playSound(const char* name) {
+  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
+}
+
+}  // namespace
+
+void RewardAdPanels::CheckAndGiveReward(int RewardNum) {
+  switch (RewardNum) {
+    case 0:
+      playSound("CheckPoint");
+      startRoutine(FreeCoinsLater());
+      break;
+    case 1: multiplyLastReward(2); break;
+    case 2: multiplyLastReward(3); break;
+    case 3: UnlockWithAd(); break;
+    case 4: _1FreeSpin(); break;
+    default: break;  // no such reward: the message alone
+  }
+  startRoutine(ShowFor(Reward));
+}
+
+void RewardAdPanels::SkippedAd() {
+  playSound("CheckPoint");
+  startRoutine(ShowFor(Skipped));
+}
+
+void RewardAdPanels::NoAdAvailable() {
+  playSound("CheckPoint");
+  startRoutine(ShowFor(Failed));
+}
+
+platform::Routine RewardAdPanels::ShowFor(platform::Ref<platform::GameObject> panel) {
+  if (panel) panel->setActive(true);
+  co_await platform::waitForSeconds(kMessageSeconds);
+  if (panel) panel->setActive(false);
+}
+
+// The menu's free-coin routine: a second after the advert, 1000 coins through the wallet.
+platform::Routine RewardAdPanels::FreeCoinsLater() {
+  co_await platform::waitForSeconds(kFreeCoinsAfter);
+  if (CurrencyManager::instance) CurrencyManager::instance->AddCoins(kFreeCoins);
+}
+
+// The end panel's multiplier: the wallet gives back the reward the panel credited and takes
+// the multiplied one instead.
+void RewardAdPanels::multiplyLastReward(int multiplier) {
+  if (!GameUIManager::Instance || !CurrencyManager::instance) return;
+  GameUIManager& ui = *GameUIManager::Instance;
+  CurrencyManager::instance->SubtractCoins(ui.TotalReward);
+  ui.TotalReward *= multiplier;
+  CurrencyManager::instance->AddCoins(ui.TotalReward);
+}
+
+// One more watched advert towards the creature on show, saved at once.
+void RewardAdPanels::UnlockWithAd() {
+  auto& saved = platform::KeyValueStore::of(world());
+  const std::string key = kAdsWatchedPrefix + std::to_string(PlayerSelManager::selectedPlayer);
+  saved.setInt(key, saved.getInt(key, 0) + 1);
+  saved.save();
+}
+
+void RewardAdPanels::_1FreeSpin() { platform::KeyValueStore::of(world()).setInt(kFreeSpinKey, 1); }
+
+void RewardAdPanels::Register(platform::TypeRegistry& registry) {
+  registry.add<RewardAdPanels>("RewardAdPanels")
+      .field("Reward", &RewardAdPanels::Reward)
+      .field("Skipped", &RewardAdPanels::Skipped)
+      .field("Failed", &RewardAdPanels::Failed)
+      .op("CheckAndGiveReward", &RewardAdPanels::CheckAndGiveReward)
+      .op("SkippedAd", &RewardAdPanels::SkippedAd)
+      .op("NoAdAvailable", &RewardAdPanels::NoAdAvailable)
+      .op("UnlockWithAd", &RewardAdPanels::UnlockWithAd)
+      .op("_1FreeSpin", &RewardAdPanels::_1FreeSpin);
+}
