@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
+#include "platform/ui/AdOverlay.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/SwipeArea.h"
@@ -155,6 +156,18 @@ void UiService::route(World& world) {
   }
   auto* input = world.service<InputService>();
   if (input == nullptr) return;
+  if (ads_ && ads_->current()) {
+    // A full-screen advert covers the game: what was held under it is let go, unpressed.
+    for (auto& [id, capture] : captures_) {
+      if (auto* j = dynamic_cast<Joystick*>(capture.handler.get())) j->release();
+      if (auto* b = dynamic_cast<Button*>(capture.handler.get())) b->held = false;
+    }
+    captures_.clear();
+    for (const InputService::Pointer& p : input->pointers()) {
+      if (p.released) ads_->pointerReleased(p.position, window_);
+    }
+    return;
+  }
   for (const InputService::Pointer& p : input->pointers()) {
     if (p.pressed) pointerPressed(world, p.id, p.position - p.delta);
     if (p.down || p.released) pointerHeld(p.id, p.position, p.delta);

@@ -30,6 +30,7 @@
 
 namespace platform {
 
+class AdOverlay;
 class Canvas;
 class Component;
 class GameObject;
@@ -77,6 +78,11 @@ class UiService : public Service {
   // Draws the UI over whatever the frame holds so far (the window calls it after the 3D scene).
   void drawOverlay(World& world);
 
+  // The adverts drawn over the UI. While a full-screen advert is up it takes every pointer and
+  // no widget hears a press or a shortcut.
+  void setAdOverlay(std::shared_ptr<AdOverlay> overlay) { ads_ = std::move(overlay); }
+  [[nodiscard]] const AdOverlay* adOverlay() const { return ads_.get(); }
+
  private:
   struct Capture {
     Ref<Component> handler;   // null: the press was swallowed
@@ -97,6 +103,7 @@ class UiService : public Service {
   std::map<std::int64_t, Capture> captures_;    // pointer id → what it pressed
   Ref<Component> focused_;                      // the text field being edited
   std::unique_ptr<UiRenderer> renderer_;
+  std::shared_ptr<AdOverlay> ads_;
 };
 
 }  // namespace platform
