@@ -14,10 +14,20 @@ Routine LoadSceneAfterDelay::loadLater() {
   world().scenes().loadSceneAsync(scene);
 }
 
+void CallAfterDelay::start() { startRoutine(callLater()); }
+
+Routine CallAfterDelay::callLater() {
+  co_await waitForSeconds(delay);
+  onTime.invoke();
+}
+
 void registerBuiltinComponents(TypeRegistry& registry) {
   registry.add<LoadSceneAfterDelay>("LoadSceneAfterDelay")
       .field("scene", &LoadSceneAfterDelay::scene)
       .field("delay", &LoadSceneAfterDelay::delay);
+  registry.add<CallAfterDelay>("CallAfterDelay")
+      .field("delay", &CallAfterDelay::delay)
+      .field("onTime", &CallAfterDelay::onTime);
 }
 
 }  // namespace platform
