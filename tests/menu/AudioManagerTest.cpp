@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/GameScripts.h"
 #include "menu/AudioManager.h"
 #include "menu/MenuScripts.h"
 #include "platform/audio/AudioComponents.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/save/KeyValueStore.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/Widgets.h"
@@ -130,9 +132,9 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
   World world(config);
   world.addService<KeyValueStore>();
   world.addService<AudioService>(false);
-  registerUiComponents(world.registry());  // the menu scene it hands over to has a canvas
-  registerAudioComponents(world.registry());
-  registerMenuScripts(world.registry());
+  // The splash scene and the menu it hands over to hold the game's other scripts too.
+  platform::registerEngineComponents(world.registry());
+  game::registerGameScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrame(1.0 / 60);
   ASSERT_TRUE(AudioManager::instance);
