@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "menu/AudioManager.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
@@ -30,6 +31,10 @@ void QuickPlay::Play() {
   if (loading_) return;
   loading_ = true;
   if (AudioManager::instance) AudioManager::instance->PlaySound("ButtonClick");
+  if (AdsManager::instance) {
+    AdsManager::instance->CloseBanner();
+    AdsManager::instance->ShowInter();
+  }
   if (auto* saved = world().service<platform::KeyValueStore>()) {
     saved->setInt("ModeToPlay", mode);
     saved->setInt("SelectedPlayer", creature);

@@ -151,7 +151,9 @@ class LocalAdNetwork::Banner final : public BannerView, public std::enable_share
 // ---- the network ----
 
 LocalAdNetwork::LocalAdNetwork(std::shared_ptr<ScriptThreadQueue::Inbox> inbox, AdBehaviour behaviour, std::uint64_t seed)
-    : inbox_(std::move(inbox)), behaviour_(std::move(behaviour)), presenter_(std::make_shared<HeadlessAdPresenter>()), random_(seed) {}
+    : inbox_(std::move(inbox)), behaviour_(std::move(behaviour)), presenter_(std::make_shared<HeadlessAdPresenter>()), random_(seed) {
+  if (behaviour_.serveNothing) log::info("adverts are switched off: none will be shown");
+}
 
 LocalAdNetwork::~LocalAdNetwork() = default;
 
