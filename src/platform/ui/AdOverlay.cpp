@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 constexpr glm::vec2 kReference{1920, 1080};   // the layout's reference size
-constexpr glm::vec2 kBannerSize{960, 150};    // the standard banner, reference pixels
+constexpr glm::vec2 kBannerSize{840, 130};    // the standard banner, reference pixels
 
 UiRect scaled(glm::vec2 origin, float scale, glm::vec2 min, glm::vec2 size) {
   return UiRect{origin + min * scale, size * scale};

@@ -469,7 +469,7 @@ void UiRenderer::drawFullScreen(const AdOverlay& ads, glm::vec2 window) {
     dl.AddLine(im(m + glm::vec2(d, -d)), im(m + glm::vec2(-d, d)), ink, 8 * s);
   }
   if (showing.content().rewarded) {
-    const char* note = showing.watchedToEnd() ? "Reward earned! Close the advert to collect it."
+    const char* note = showing.watchedToEnd() ? "Reward earned! You can close the advert now."
                        : showing.closeAllowed() ? "Watch to the end for your reward. Closing now gives no reward."
                                                 : "Watch to the end for your reward.";
     centredText(dl, font_, 44 * s, l.footer, packed(showing.watchedToEnd() ? glm::vec4(0.6f, 1, 0.6f, 1) : glm::vec4(1, 0.9f, 0.6f, 1)), note);
