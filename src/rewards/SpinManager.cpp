@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "menu/AudioManager.h"
+#include "menu/CurrencyManager.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -82,6 +83,10 @@ void SpinManager::start() {
 }
 
 void SpinManager::fixedUpdate() {
+  // The paid spin takes presses only while the wallet holds its price.
+  if (auto* paid = SpinBtn ? SpinBtn->getComponent<platform::Button>() : nullptr; paid != nullptr && CurrencyManager::instance) {
+    paid->interactable = CurrencyManager::instance->GetCoins() >= SpinWheel::kSpinPrice;
+  }
   if (shown(FreeSpinBtn)) return;  // a free spin is on offer already
   UpdateText();
   if (HasFreeSpin()) showFreeSpinWaiting();

@@ -82,6 +82,7 @@ void SpinWheel::Spin(int paid) {
 
 platform::Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
   spinning = true;
+  finalAngle_ = maxAngle;
   double elapsed = 0;
   const float startAngle = currentAngle();
   const float total = maxAngle - startAngle;
@@ -94,9 +95,17 @@ platform::Routine SpinWheel::SpinTheWheel(float time, float maxAngle) {
     elapsed += this->time().deltaTime;
     co_await platform::nextFrame();
   }
-  setAngle(total + startAngle);
+  finishSpin();
+}
+
+void SpinWheel::finishSpin() {
+  setAngle(finalAngle_);
   spinning = false;
   GiveReward();
+}
+
+void SpinWheel::onDisable() {
+  if (spinning) finishSpin();
 }
 
 void SpinWheel::GiveReward() {

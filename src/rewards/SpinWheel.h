@@ -44,6 +44,9 @@ class SpinWheel : public platform::Behaviour {
   std::vector<int> _probabilityList;          // slot indices, each `priority` times
 
   void start() override;
+  // The panel closed (or the scene left) while turning: the spin ends at once and pays what it
+  // drew, so a paid spin is never charged for nothing and the wheel never stays "spinning".
+  void onDisable() override;
 
   void Spin(int paid);
   void InitializeWheel();
@@ -57,4 +60,9 @@ class SpinWheel : public platform::Behaviour {
   void setAngle(float degrees);
 
   static void Register(platform::TypeRegistry& registry);
+
+ private:
+  // Rests the wheel at the spin's final angle and pays the prize.
+  void finishSpin();
+  float finalAngle_ = 0;  // maxAngle of the spin in progress, degrees
 };

@@ -264,4 +264,39 @@ TEST(PrizeWheel, APaidSpinWithTooFewCoinsIsRefused) {
   EXPECT_EQ(CurrencyManager::instance->GetCoins(), 0);
 }
 
+// Closing the panel while the wheel turns ends the spin at once: the prize drawn is paid once,
+// and the wheel takes the next spin.
+TEST(PrizeWheel, ClosingThePanelMidSpinPaysOnceAndFreesTheWheel) {
+  platform::log::ScopedCapture log;
+  WheelWorld w;
+  auto& manager = *w.game.object("PrizeWheel").getComponent<SpinManager>();
+  w.wheel->prize.assign(8, RG_Reward{"Gems", 1, "prize_chest", true, "Gems", 100});
+  w.wheel->start();
+  w.wheel->Spin(0);
+  w.game.run(1);
+  ASSERT_TRUE(w.wheel->spinning);
+  manager.CloseSpinPanel();
+  EXPECT_FALSE(w.wheel->spinning);
+  EXPECT_EQ(w.saved().getInt("Gems", 0), 1);
+  EXPECT_NEAR(w.wheel->currentAngle(), std::fmod(45.0f * w.wheel->itemNumber, 360.0f), 0.01f);
+  w.game.run(13);
+  EXPECT_EQ(w.saved().getInt("Gems", 0), 1) << "paid once";
+  manager.OpenSpinPanel();
+  w.game.run(0.1);
+  w.wheel->Spin(0);
+  EXPECT_TRUE(w.wheel->spinning);
+}
+
+TEST(PrizeWheel, ThePaidSpinTakesPressesOnlyWithItsPriceInTheWallet) {
+  WheelWorld w;
+  auto& manager = *w.game.object("PrizeWheel").getComponent<SpinManager>();
+  auto& button = *manager.SpinBtn->getComponent<platform::Button>();
+  CurrencyManager::instance->SubtractCoins(CurrencyManager::instance->GetCoins() - 99);
+  w.game.run(0.05);
+  EXPECT_FALSE(button.interactable);
+  CurrencyManager::instance->AddCoins(1);
+  w.game.run(0.05);
+  EXPECT_TRUE(button.interactable);
+}
+
 }  // namespace

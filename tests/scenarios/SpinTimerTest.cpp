@@ -17,6 +17,7 @@
 #include "rewards/LabelPulse.h"
 #include "rewards/RewardAdPanels.h"
 #include "rewards/SpinManager.h"
+#include "rewards/SpinWheel.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -81,6 +82,9 @@ TEST(SpinTimer, TheNextFreeSpinComesADayLaterAcrossARestart) {
     first.manager().OpenSpinPanel();
     first.step();
     ASSERT_TRUE(first.freeSpinOffered());
+    // Coins only: the wheel's own free-spin prize would grant the next free spin at once.
+    first.manager()._spinWheel->prize.assign(8, RG_Reward{});
+    first.manager()._spinWheel->initProbaility();
     first.manager().UseFreeSpin();
     EXPECT_EQ(first.saved().getInt(SpinManager::kHasFreeSpinKey, -1), 0);
     EXPECT_EQ(first.saved().getString(SpinManager::kLastFreeSpinKey), std::to_string(kTen));
