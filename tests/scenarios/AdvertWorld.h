@@ -7,6 +7,7 @@
 // pace of real time: a frame of game time per frame of real time.
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "ads/AdsManager.h"
@@ -21,7 +22,7 @@ namespace test {
 struct AdvertWorld {
   explicit AdvertWorld(int scene = game::kMenuScene) : game(/*mode=*/0, /*level=*/1, /*creature=*/0, scene) {
     network = game.world->service<platform::ads::LocalAdNetwork>();
-    presenter = dynamic_cast<platform::ads::HeadlessAdPresenter*>(&network->presenter());
+    network->setPresenter(viewer);
     platform::ads::AdBehaviour quick;
     quick.loadDelaySeconds = 0;
     quick.fillRate = 1;
@@ -70,7 +71,8 @@ struct AdvertWorld {
 
   GameSceneWorld game;
   platform::ads::LocalAdNetwork* network = nullptr;
-  platform::ads::HeadlessAdPresenter* presenter = nullptr;
+  std::shared_ptr<platform::ads::HeadlessAdPresenter> viewer = std::make_shared<platform::ads::HeadlessAdPresenter>();
+  platform::ads::HeadlessAdPresenter* presenter = viewer.get();
 };
 
 }  // namespace test

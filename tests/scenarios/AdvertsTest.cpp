@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <thread>
 #include <vector>
 
@@ -63,6 +65,7 @@ struct InterCase {
   bool fallbackCached;
   bool shown;  // a full-screen advert comes up
 };
+void PrintTo(const InterCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowInter : public ::testing::TestWithParam<InterCase> {};
 
@@ -148,6 +151,7 @@ struct RewardedCase {
   const char* panel;        // the message shown, or null
   const char* logLine;      // a line the requester writes
 };
+void PrintTo(const RewardedCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardedAdvert : public ::testing::TestWithParam<RewardedCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -61,6 +63,7 @@ struct SlotCount {
   int slots;
   float anglePerItem;
 };
+void PrintTo(const SlotCount& c, std::ostream* os) { *os << c.slots << " slots"; }
 class AnglePerItem : public ::testing::TestWithParam<SlotCount> {};
 
 TEST_P(AnglePerItem, IsAWholeNumberOfDegrees) {
@@ -99,6 +102,7 @@ struct Weights {
   const char* name;
   std::vector<int> priorities;  // empty: the menu's own prize records
 };
+void PrintTo(const Weights& c, std::ostream* os) { *os << c.name; }
 class WheelDraw : public ::testing::TestWithParam<Weights> {};
 
 TEST_P(WheelDraw, FollowsThePrioritiesOver100000Draws) {
@@ -197,6 +201,7 @@ struct Payment {
   const char* panelText;
   const char* logLine;
 };
+void PrintTo(const Payment& c, std::ostream* os) { *os << c.name; }
 class PrizePayment : public ::testing::TestWithParam<Payment> {};
 
 TEST_P(PrizePayment, PaysIntoItsSavedKeyAndShowsThePrize) {

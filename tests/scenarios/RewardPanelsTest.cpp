@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "menu/CurrencyManager.h"
 #include "platform/save/KeyValueStore.h"
 #include "rewards/RewardAdPanels.h"
@@ -36,6 +38,7 @@ struct RewardCase {
   int number;
   Saved change;  // added to what was saved before
 };
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << "reward " << c.number; }
 class RewardNumber : public ::testing::TestWithParam<RewardCase> {};
 
 TEST_P(RewardNumber, PaysItsRewardAndShowsTheRewardMessageForTwoSeconds) {
@@ -44,7 +47,9 @@ TEST_P(RewardNumber, PaysItsRewardAndShowsTheRewardMessageForTwoSeconds) {
   w.panels->CheckAndGiveReward(GetParam().number);
   EXPECT_TRUE(w.panels->Reward->activeSelf());
   w.game.run(0.95);
-  if (GetParam().number == 0) EXPECT_EQ(w.saved(), before) << "the coins come a second later";
+  if (GetParam().number == 0) {
+    EXPECT_EQ(w.saved(), before) << "the coins come a second later";
+  }
   w.game.run(0.1);
   const Saved& d = GetParam().change;
   EXPECT_EQ(w.saved(), (Saved{before.coins + d.coins, before.spins + d.spins, before.adsWatched + d.adsWatched}));

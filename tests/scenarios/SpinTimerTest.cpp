@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "game/GameWorld.h"
 #include "platform/core/SceneManager.h"
@@ -43,7 +46,10 @@ struct MenuRun {
   }
   void setClock(std::uint64_t ticks) { world->service<LocalClock>()->pin(ticks); }
   [[nodiscard]] SpinManager& manager() const {
-    return *world->find("PrizeWheel")->getComponent<SpinManager>();
+    platform::GameObject* wheel = world->find("PrizeWheel");
+    SpinManager* m = wheel != nullptr ? wheel->getComponent<SpinManager>() : nullptr;
+    if (m == nullptr) throw std::runtime_error("the menu has no prize wheel");
+    return *m;
   }
   [[nodiscard]] platform::KeyValueStore& saved() const { return platform::KeyValueStore::of(*world); }
   // A few frames: the panel's start-up and at least one physics step.
@@ -51,8 +57,10 @@ struct MenuRun {
     for (int i = 0; i < 3; ++i) world->runFrame(kFrame);
   }
   [[nodiscard]] bool freeSpinOffered() const {
-    return manager().FreeSpinBtn->activeSelf() && !manager().SpinBtn->activeSelf() && !manager().AdSpinBtn->activeSelf();
+    const SpinManager& m = manager();
+    return shown(m.FreeSpinBtn) && !shown(m.SpinBtn) && !shown(m.AdSpinBtn);
   }
+  static bool shown(const platform::Ref<platform::GameObject>& object) { return object && object->activeSelf(); }
 
   std::unique_ptr<platform::World> world;
   bool loaded = false;
@@ -173,6 +181,7 @@ struct Countdown {
   int seconds;
   const char* text;
 };
+void PrintTo(const Countdown& c, std::ostream* os) { *os << c.seconds << " s"; }
 class CountdownText : public ::testing::TestWithParam<Countdown> {};
 
 TEST_P(CountdownText, HoursUnpaddedMinutesAndSecondsInTwoDigits) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include "platform/ads/AdTypes.h"
@@ -85,6 +87,7 @@ struct BannerPlace {
   int position;
   glm::vec2 min;  // at 1920 × 1080, an 840 × 130 strip
 };
+void PrintTo(const BannerPlace& c, std::ostream* os) { *os << "position " << c.position; }
 class BannerRect : public ::testing::TestWithParam<BannerPlace> {};
 
 TEST_P(BannerRect, SitsAtItsPositionCode) {
