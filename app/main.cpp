@@ -7,6 +7,7 @@
 //   emberwing --mode career --level 2 --creature 1
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "game/Autoplay.h"
 #include "game/GameWorld.h"
+#include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
@@ -69,6 +71,7 @@ struct CommandLine {
   std::string mode;
   std::optional<int> level;
   std::optional<int> creature;
+  bool events = false;
 };
 
 // A start straight into the game (--mode, --level, --creature, or --scene 2).
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
   cli.add_option("--creature", line.creature, "The creature to play, counted from 0");
   cli.add_flag("--autoplay", line.autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
   cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
+  cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
   cli.add_option("--scene-file", line.sceneFile, "Start in this scene file instead (a gallery or test scene)")
       ->excludes("--scene");
   try {
@@ -108,6 +112,11 @@ int main(int argc, char** argv) {
     // One line naming the flag and what is wrong with it, and one exit code for every mistake.
     platform::log::error("{}", e.what());
     return kUsageExit;
+  }
+  const fs::path dataDir = line.dataDir.empty() ? defaultDataDir() : fs::path(line.dataDir);
+  if (line.events) {
+    std::fputs(platform::analytics::LocalAnalytics::summary(dataDir).c_str(), stdout);
+    return 0;
   }
   if (!line.screenshot.empty()) {
     if (line.headless) {
@@ -121,7 +130,7 @@ int main(int argc, char** argv) {
 
   game::WorldOptions options;
   options.contentDir = line.contentDir.empty() ? defaultContentDir(argv[0]) : fs::path(line.contentDir);
-  options.dataDir = line.dataDir.empty() ? defaultDataDir() : fs::path(line.dataDir);
+  options.dataDir = dataDir;
   options.seed = line.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   options.engine.drawing = line.headless             ? platform::Drawing::None
                            : !line.screenshot.empty() ? platform::Drawing::Offscreen

@@ -97,6 +97,13 @@ CASES
     SDL_VIDEODRIVER=offscreen timeout 60 "$game" --scene 1 --game-seconds 2 --data-dir "$work/data" 2>"$work/err" ||
       { cat "$work/err"; echo "a real-time offscreen run of 2 s did not end within a minute"; exit 1; }
     ;;
+  prints_recorded_events)
+    # A game played, then --events: the summary names the level-start event the game recorded.
+    "$game" --headless --mode free --game-seconds 1 --fast --data-dir "$work/data" 2>/dev/null
+    "$game" --events --data-dir "$work/data" >"$work/out"
+    grep -q 'events in 1 sessions' "$work/out" && grep -q 'level_startLevel1' "$work/out" ||
+      { cat "$work/out"; echo "the summary does not show the run's events"; exit 1; }
+    ;;
   headless_run_is_quiet)
     # Headless there is no sound device: the game plays silently and says nothing about sound.
     "$game" --headless --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"
