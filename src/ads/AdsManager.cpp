@@ -74,8 +74,8 @@ void AdsManager::RequestInterstitial() {
     platform::log::line("HandleFailedToReceiveAd event received with message: " + error.text());
   };
   interstitial->onAdOpening += [] { platform::log::line("HandleAdOpened event received"); };
-  // The handlers belong to the advert object, which this manager owns; the manager outlives the
-  // run's scenes, and a closed advert is replaced (so its handlers go) only after this returns.
+  // A handle, not the pointer: an answer that comes after the manager is gone does nothing. The
+  // network holds the closed advert while its event runs, so replacing it here is safe.
   platform::Ref<AdsManager> self(this);
   interstitial->onAdClosed += [self] {
     platform::log::line("HandleAdClosed event received");
