@@ -4,7 +4,8 @@
 // mode, in turn), a countdown to its end and, once the network allows it, a close button; a
 // rewarded advert says whether the reward is earned yet. Banners sit as a strip at their position
 // code. While a full-screen advert is up it takes every pointer: the close button closes it
-// (the network decides whether that forfeits a reward), a tap elsewhere on the card is a click.
+// (the network decides whether that forfeits a reward), and so does Escape; a tap elsewhere on
+// the card is a click.
 //
 // The layout is worked out here, in window pixels, so the drawing (UiRenderer) and the pointer
 // handling (UiService) agree on where the close button is. Every call comes on the script thread.

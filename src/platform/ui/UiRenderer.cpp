@@ -467,6 +467,8 @@ void UiRenderer::drawFullScreen(const AdOverlay& ads, glm::vec2 window) {
     const ImU32 ink = packed(early ? glm::vec4(0.55f, 0.1f, 0.08f, 1) : glm::vec4(0.1f, 0.07f, 0.05f, 1));
     dl.AddLine(im(m - glm::vec2(d)), im(m + glm::vec2(d)), ink, 8 * s);
     dl.AddLine(im(m + glm::vec2(d, -d)), im(m + glm::vec2(-d, d)), ink, 8 * s);
+    centredText(dl, font_, 26 * s, UiRect{glm::vec2(l.close.min.x, l.close.max().y), glm::vec2(l.close.size.x, 34 * s)},
+                packed(glm::vec4(0.85f, 0.82f, 0.75f, 1)), "Esc");
   }
   if (showing.content().rewarded) {
     const char* note = showing.watchedToEnd() ? "Reward earned! You can close the advert now."

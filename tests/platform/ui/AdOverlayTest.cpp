@@ -71,6 +71,23 @@ TEST(AdOverlay, TheCloseButtonWorksOnlyOnceTheAdvertAllowsItAndTheCardTakesClick
   EXPECT_FALSE(s.advert->closed());
 }
 
+TEST(AdOverlay, EscapeIsTheCloseButtonsKey) {
+  OverlayWorld t;
+  Showing early(30);
+  t.overlay->showFullScreen(early.advert);
+  t.input->scripted().keyDown(SDLK_ESCAPE);
+  t.frame();
+  EXPECT_EQ(early.closes, 0) << "refused while closing is not allowed";
+  t.overlay->hideFullScreen(early.advert);
+  Showing allowed(0);
+  t.overlay->showFullScreen(allowed.advert);
+  t.input->scripted().keyUp(SDLK_ESCAPE);
+  t.frame();
+  t.input->scripted().keyDown(SDLK_ESCAPE);
+  t.frame();
+  EXPECT_EQ(allowed.closes, 1);
+}
+
 TEST(AdOverlay, HouseAdvertsComeInTurn) {
   OverlayWorld t;
   const char* expected[] = {"Emberback", "Free hunt", "Emberback"};
