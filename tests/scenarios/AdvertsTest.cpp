@@ -59,6 +59,20 @@ TEST(AdsManager, TheGameInterfaceAsksForTheBannerAndClosesItWhenLeaving) {
   EXPECT_TRUE(w.presenter->banners().empty());
 }
 
+// Home from the pause panel leaves at a time scale of 1 with the video advert the ad manager's
+// control keeps loaded, not the interstitial.
+TEST(AdsManager, HomeFromThePausePanelShowsTheVideoNotTheInterstitial) {
+  platform::log::ScopedCapture log;
+  test::AdvertWorld w(game::kGameScene);
+  ASSERT_TRUE(w.waitFor([&] { return log->contains("Load Success: video"); }, 8));
+  auto& ui = *w.game.object("GameUI").getComponent<GameUIManager>();
+  ui.PauseButton();
+  ui.HomeButton();
+  EXPECT_EQ(w.game.world->time().timeScale, 1);
+  EXPECT_TRUE(w.waitFor([&] { return log->contains("OnShowStart: video"); }));
+  EXPECT_FALSE(log->contains("HandleAdOpened event received"));
+}
+
 struct InterCase {
   const char* name;
   bool primaryLoaded;

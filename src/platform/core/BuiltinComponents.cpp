@@ -19,6 +19,10 @@ void CallAfterDelay::start() { startRoutine(callLater()); }
 Routine CallAfterDelay::callLater() {
   co_await waitForSeconds(delay);
   onTime.invoke();
+  while (repeatEvery > 0) {
+    co_await waitForSeconds(repeatEvery);
+    onTime.invoke();
+  }
 }
 
 void registerBuiltinComponents(TypeRegistry& registry) {
@@ -27,6 +31,7 @@ void registerBuiltinComponents(TypeRegistry& registry) {
       .field("delay", &LoadSceneAfterDelay::delay);
   registry.add<CallAfterDelay>("CallAfterDelay")
       .field("delay", &CallAfterDelay::delay)
+      .field("repeatEvery", &CallAfterDelay::repeatEvery)
       .field("onTime", &CallAfterDelay::onTime);
 }
 

@@ -21,12 +21,14 @@ class LoadSceneAfterDelay : public Behaviour {
   Routine loadLater();
 };
 
-// Raises its event a while after it starts: a gallery or demo scene that presses the game's own
-// controls on a timetable (a picture of an advert or of the prize wheel mid-spin). Fields:
-// "delay" (game s), "onTime" (bound calls).
+// Raises its event a while after it starts, and again every repeatEvery seconds if that is set:
+// a control on a timetable (a gallery scene pressing the game's own buttons for a picture; the
+// ad manager keeping its videos loaded). Fields: "delay", "repeatEvery" (game s; 0: once),
+// "onTime" (bound calls).
 class CallAfterDelay : public Behaviour {
  public:
-  float delay = 1.0f;  // game seconds
+  float delay = 1.0f;        // game seconds
+  float repeatEvery = 0.0f;  // game seconds between later calls; 0 or less: no more
   SceneEvent onTime;
 
   void start() override;
