@@ -92,15 +92,14 @@ UiRect AdOverlay::bannerRect(int position, glm::vec2 window) {
   return UiRect{min, size};
 }
 
-bool AdOverlay::pointerReleased(glm::vec2 pixel, glm::vec2 window) {
-  if (!current_) return false;
+void AdOverlay::pointerReleased(glm::vec2 pixel, glm::vec2 window) {
+  if (!current_) return;
   const FullScreenLayout l = fullScreenLayout(window);
   if (l.close.contains(pixel)) {
     (void)current_->requestClose();
   } else if (l.card.contains(pixel)) {
     current_->click();
   }
-  return true;
 }
 
 }  // namespace platform

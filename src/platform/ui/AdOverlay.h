@@ -59,13 +59,17 @@ class AdOverlay final : public ads::AdPresenter {
   [[nodiscard]] const std::shared_ptr<ads::AdShowing>& current() const { return current_; }
   [[nodiscard]] const HouseAdvert& currentHouseAdvert() const { return shownAdvert_; }
   [[nodiscard]] const std::map<int, ads::BannerStrip>& banners() const { return banners_; }
+  // The picture a banner shows beside its text: the first house advert's, or none.
+  [[nodiscard]] std::string bannerPicture() const {
+    return houseAdverts_.empty() ? std::string() : houseAdverts_.front().picture;
+  }
 
   [[nodiscard]] static FullScreenLayout fullScreenLayout(glm::vec2 window);
   [[nodiscard]] static UiRect bannerRect(int position, glm::vec2 window);
 
   // A pointer released at this window pixel while a full-screen advert is up: the close button
-  // asks to close, the rest of the card is a click. False when no full-screen advert is up.
-  bool pointerReleased(glm::vec2 pixel, glm::vec2 window);
+  // asks to close, the rest of the card is a click. Nothing when no full-screen advert is up.
+  void pointerReleased(glm::vec2 pixel, glm::vec2 window);
 
  private:
   std::vector<HouseAdvert> houseAdverts_;

@@ -393,11 +393,11 @@ const glm::vec4 kAdvertTag{0.98f, 0.78f, 0.2f, 1};  // the "Ad" mark's colour
 }  // namespace
 
 void UiRenderer::drawAds(const AdOverlay& ads, glm::vec2 window) {
-  for (const auto& [id, strip] : ads.banners()) drawBanner(ads, strip.position, strip.text, window);
+  for (const auto& [id, strip] : ads.banners()) drawBanner(strip.position, strip.text, ads.bannerPicture(), window);
   if (ads.current()) drawFullScreen(ads, window);
 }
 
-void UiRenderer::drawBanner(const AdOverlay& /*ads*/, int position, const std::string& text, glm::vec2 window) {
+void UiRenderer::drawBanner(int position, const std::string& text, const std::string& pictureName, glm::vec2 window) {
   ImDrawList& dl = *ImGui::GetWindowDrawList();
   const UiRect r = AdOverlay::bannerRect(position, window);
   const float h = r.size.y;
@@ -406,7 +406,7 @@ void UiRenderer::drawBanner(const AdOverlay& /*ads*/, int position, const std::s
   // A picture of the game on the left, the text beside it, the "Ad" mark in the corner.
   const glm::vec2 picMin = r.min + glm::vec2(h * 0.1f);
   const glm::vec2 picSize(h * 0.8f * 4 / 3, h * 0.8f);
-  if (const Picture* picture = pictures_.get("house_emberback")) {
+  if (const Picture* picture = pictureName.empty() ? nullptr : pictures_.get(pictureName)) {
     dl.PushClipRect(im(picMin), im(picMin + picSize), true);
     picture->draw(dl, font_, picMin, picSize, glm::vec4(1));
     dl.PopClipRect();

@@ -78,7 +78,7 @@ class UiRenderer {
   void drawShortcut(const UiElement& e, const Button& button);
   // The advert network's banners and full-screen advert, over everything else.
   void drawAds(const AdOverlay& ads, glm::vec2 window);
-  void drawBanner(const AdOverlay& ads, int position, const std::string& text, glm::vec2 window);
+  void drawBanner(int position, const std::string& text, const std::string& picture, glm::vec2 window);
   void drawFullScreen(const AdOverlay& ads, glm::vec2 window);
 
   ImGuiContext* context_ = nullptr;
