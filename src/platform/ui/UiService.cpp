@@ -68,6 +68,8 @@ void UiService::setWindowSize(glm::vec2 pixels) { window_ = glm::max(pixels, glm
 void UiService::attachRenderer(std::unique_ptr<UiRenderer> renderer) { renderer_ = std::move(renderer); }
 
 void UiService::beginFrame(World& world) {
+  // A full-screen advert over the window holds the game still until it closes.
+  if (ads_) world.setSuspended(ads_->current() != nullptr);
   if (auto* input = world.service<InputService>()) input->setWindowSize(window_);
   layout(world);
   route(world);

@@ -82,8 +82,8 @@ class UiService : public Service {
   // Draws the UI over whatever the frame holds so far (the window calls it after the 3D scene).
   void drawOverlay(World& world);
 
-  // The adverts drawn over the UI. While a full-screen advert is up it takes every pointer and
-  // no widget hears a press or a shortcut.
+  // The adverts drawn over the UI. While a full-screen advert is up it takes every pointer, no
+  // widget hears a press or a shortcut, and the game is suspended (World::setSuspended).
   void setAdOverlay(std::shared_ptr<AdOverlay> overlay) { ads_ = std::move(overlay); }
   [[nodiscard]] const AdOverlay* adOverlay() const { return ads_.get(); }
 

@@ -57,6 +57,23 @@ TEST(AdOverlay, AFullScreenAdvertTakesEveryPressUntilItCloses) {
   EXPECT_EQ(Calls::journal.size(), 2u) << "presses reach the game again";
 }
 
+TEST(AdOverlay, GameTimeStandsStillWhileAFullScreenAdvertIsUp) {
+  OverlayWorld t;
+  Showing s(0);
+  t.overlay->showFullScreen(s.advert);
+  t.frame();  // the next frame sees it
+  const double gameTime = t.world->time().time;
+  const double realTime = t.world->time().unscaledTime;
+  for (int i = 0; i < 30; ++i) t.frame();
+  EXPECT_EQ(t.world->time().time, gameTime);
+  EXPECT_GT(t.world->time().unscaledTime, realTime + 0.4);
+  EXPECT_EQ(t.world->time().timeScale, 1) << "the time scale is the game's own";
+  t.overlay->hideFullScreen(s.advert);
+  t.frame();
+  t.frame();
+  EXPECT_GT(t.world->time().time, gameTime);
+}
+
 TEST(AdOverlay, TheCloseButtonWorksOnlyOnceTheAdvertAllowsItAndTheCardTakesClicks) {
   OverlayWorld t;
   Showing s(30);
