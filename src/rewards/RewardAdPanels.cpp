@@ -1,9 +1,8 @@
 #include "rewards/RewardAdPanels.h"
 
-#include <string>
-
 #include "menu/AudioManager.h"
 #include "menu/CurrencyManager.h"
+#include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -13,9 +12,7 @@
 namespace {
 
 constexpr double kMessageSeconds = 2;       // each message panel stays this long
-constexpr double kFreeCoinsAfter = 1;       // reward 0 reaches the wallet this long after the advert
 constexpr const char* kFreeSpinKey = "hasFreeSpin";
-constexpr const char* kAdsWatchedPrefix = "AdsToWatch";  // + creature index: adverts watched towards it
 
 void playSound(const char* name) {
   if (AudioManager::instance) AudioManager::instance->PlaySound(name);
@@ -27,7 +24,7 @@ void RewardAdPanels::CheckAndGiveReward(int RewardNum) {
   switch (RewardNum) {
     case 0:
       playSound("CheckPoint");
-      startRoutine(FreeCoinsLater());
+      if (MainMenu::instance) MainMenu::instance->FreeVedioReward();
       break;
     case 1: multiplyLastReward(2); break;
     case 2: multiplyLastReward(3); break;
@@ -54,12 +51,6 @@ platform::Routine RewardAdPanels::ShowFor(platform::Ref<platform::GameObject> pa
   if (panel) panel->setActive(false);
 }
 
-// The menu's free-coin routine: a second after the advert, 1000 coins through the wallet.
-platform::Routine RewardAdPanels::FreeCoinsLater() {
-  co_await platform::waitForSeconds(kFreeCoinsAfter);
-  if (CurrencyManager::instance) CurrencyManager::instance->AddCoins(kFreeCoins);
-}
-
 // The end panel's multiplier: the wallet gives back the reward the panel credited and takes
 // the multiplied one instead.
 void RewardAdPanels::multiplyLastReward(int multiplier) {
@@ -70,12 +61,8 @@ void RewardAdPanels::multiplyLastReward(int multiplier) {
   CurrencyManager::instance->AddCoins(ui.TotalReward);
 }
 
-// One more watched advert towards the creature on show, saved at once.
 void RewardAdPanels::UnlockWithAd() {
-  auto& saved = platform::KeyValueStore::of(world());
-  const std::string key = kAdsWatchedPrefix + std::to_string(PlayerSelManager::selectedPlayer);
-  saved.setInt(key, saved.getInt(key, 0) + 1);
-  saved.save();
+  if (_playerSelManager) _playerSelManager->UnlockWithAd();
 }
 
 void RewardAdPanels::_1FreeSpin() { platform::KeyValueStore::of(world()).setInt(kFreeSpinKey, 1); }
@@ -85,6 +72,7 @@ void RewardAdPanels::Register(platform::TypeRegistry& registry) {
       .field("Reward", &RewardAdPanels::Reward)
       .field("Skipped", &RewardAdPanels::Skipped)
       .field("Failed", &RewardAdPanels::Failed)
+      .field("_playerSelManager", &RewardAdPanels::_playerSelManager)
       .op("CheckAndGiveReward", &RewardAdPanels::CheckAndGiveReward)
       .op("SkippedAd", &RewardAdPanels::SkippedAd)
       .op("NoAdAvailable", &RewardAdPanels::NoAdAvailable)

@@ -2,7 +2,7 @@
 // Turns the outcome of a rewarded advert into the game's reward and a short message. The
 // rewarded-advert requester on the same object hands over the reward number the pressed button
 // asked for once the advert has paid out:
-//   0  1000 coins, one second later          3  one advert towards the creature on show
+//   0  1000 coins, one second later (menu)   3  one advert towards the creature on show (menu)
 //   1  the last end-of-level reward × 2      4  a free spin of the prize wheel ("hasFreeSpin")
 //   2  the last end-of-level reward × 3      other numbers grant nothing
 // Each outcome (reward, skipped advert, no advert) shows its message panel for 2 seconds; the
@@ -16,14 +16,14 @@
 namespace platform {
 class TypeRegistry;
 }
+class PlayerSelManager;
 
 class RewardAdPanels : public platform::Behaviour {
  public:
-  static constexpr int kFreeCoins = 1000;  // reward 0
-
   platform::Ref<platform::GameObject> Reward;   // the reward-received message
   platform::Ref<platform::GameObject> Skipped;  // the advert-skipped message
   platform::Ref<platform::GameObject> Failed;   // the no-advert message
+  platform::Ref<PlayerSelManager> _playerSelManager;  // the creature selection (reward 3), in the menu
 
   void CheckAndGiveReward(int RewardNum);
   void SkippedAd();
@@ -35,6 +35,5 @@ class RewardAdPanels : public platform::Behaviour {
 
  private:
   platform::Routine ShowFor(platform::Ref<platform::GameObject> panel);
-  platform::Routine FreeCoinsLater();
   void multiplyLastReward(int multiplier);
 };

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "menu/CurrencyManager.h"
+#include "menu/MainMenu.h"
+#include "menu/PlayerSelManager.h"
 #include "platform/ads/FallbackAdSdk.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Widgets.h"
 #include "rewards/RewardAdPanels.h"
 #include "scenarios/AdvertWorld.h"
 #include "ui/GameUIManager.h"
@@ -36,11 +39,15 @@ TEST(AdsManager, ASecondSceneWithAnAdManagerKeepsTheFirst) {
 TEST(AdsManager, BannerOnlyWhenBannersAreWanted) {
   test::AdvertWorld w;
   ASSERT_TRUE(w.started());
+  ASSERT_TRUE(w.waitFor([&] { return !w.presenter->banners().empty(); })) << "the menu's own banner";
+  w.ads().CloseBanner();
+  EXPECT_TRUE(w.presenter->banners().empty());
+  const auto menuBanner = w.ads().bannerView;
   w.ads().bHasBanner = false;
   w.ads().ShowBanner();
   w.settle();
   EXPECT_TRUE(w.presenter->banners().empty());
-  EXPECT_EQ(w.ads().bannerView, nullptr);
+  EXPECT_EQ(w.ads().bannerView, menuBanner) << "no banner made";
 
   w.ads().bHasBanner = true;
   w.ads().ShowBanner();
@@ -212,6 +219,25 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardedCase{"FailsToShow", Outcome::FailsToShow, 0, "Failed", "HandleRewardedAdFailedToShow"},
                       RewardedCase{"NotLoaded", Outcome::NotLoaded, 0, nullptr, "NotLoaded"}),
     [](const ::testing::TestParamInfo<RewardedCase>& p) { return std::string(p.param.name); });
+
+// The selection's advert button asks for reward 3: each advert watched to the end counts towards
+// the creature on show, which the second one unlocks.
+TEST(RewardedAdvert, TheSelectionsAdvertButtonCountsTowardsTheCreatureOnShow) {
+  test::AdvertWorld w;
+  ASSERT_TRUE(w.started());
+  MainMenu::instance->PlayButton();
+  auto& selection = *w.game.object("MainMenu").getComponent<PlayerSelManager>();
+  selection.nextPlayer();  // Frostfang: two adverts
+  ASSERT_EQ(selection.SelectedPlayerNum, 1);
+  auto& button = *w.game.object("Canvas/PlayerSelectionPanel/Unlock/UnlockWithAdBtn").getComponent<platform::Button>();
+  for (int watched = 1; watched <= 2; ++watched) {
+    ASSERT_TRUE(w.waitFor([&] { return w.rewarded().rewardedAd->isLoaded(); }));
+    ASSERT_TRUE(button.press());
+    EXPECT_EQ(w.rewarded().rewardNum, 3);
+    ASSERT_TRUE(w.waitFor([&] { return w.saved().getInt("AdsToWatch1", 0) == watched; })) << watched;
+  }
+  EXPECT_EQ(w.saved().getInt("Cars1", 0), 1);
+}
 
 TEST(RewardedAdvert, AFailedShowSaysNoAdvertForTwoSeconds) {
   test::AdvertWorld w;

@@ -76,6 +76,8 @@ class UiRenderer {
   void drawJoystick(const UiElement& e, const Joystick& joystick);
   void drawField(UiService& ui, const UiElement& e, InputField& field);
   void drawShortcut(const UiElement& e, const Button& button);
+  // The ring round the button the controller's D-pad has focused.
+  void drawPadFocus(const UiElement& e);
   // The advert network's banners and full-screen advert, over everything else.
   void drawAds(const AdOverlay& ads, glm::vec2 window);
   void drawBanner(int position, const std::string& text, const std::string& picture, glm::vec2 window);
