@@ -18,6 +18,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Widgets.h"
 #include "rewards/RewardAdPanels.h"
+#include "rewards/SpinWheel.h"
 #include "scenarios/AdvertWorld.h"
 #include "ui/GameUIManager.h"
 
@@ -237,6 +238,40 @@ TEST(RewardedAdvert, TheSelectionsAdvertButtonCountsTowardsTheCreatureOnShow) {
     ASSERT_TRUE(w.waitFor([&] { return w.saved().getInt("AdsToWatch1", 0) == watched; })) << watched;
   }
   EXPECT_EQ(w.saved().getInt("Cars1", 0), 1);
+}
+
+// A player's round of the wheel from the menu: the first run's free spin pays its slot, then an
+// advert watched from the wheel panel brings the next free spin at once.
+TEST(RewardedAdvert, AFreeSpinThenAnAdvertForTheNextOne) {
+  test::AdvertWorld w;
+  ASSERT_TRUE(w.started());
+  const auto press = [&](const char* path) {
+    auto* button = w.game.object(path).getComponent<platform::Button>();
+    ASSERT_NE(button, nullptr) << path;
+    EXPECT_TRUE(button->press()) << path;
+  };
+  w.game.object("Canvas/ChangenameBox").setActive(false);
+  press("Canvas/MainMenuPanel/PrizeWheelButton");
+  w.game.run(0.1);
+  ASSERT_TRUE(w.game.object("PrizeWheel/SpinPanel/Card/FreeSpinBtn").activeSelf()) << "the first run's free spin";
+  const int coins = CurrencyManager::instance->GetCoins();
+  press("PrizeWheel/SpinPanel/Card/FreeSpinBtn");
+  auto& wheel = *w.game.object("PrizeWheel/SpinPanel/Card/Wheel").getComponent<SpinWheel>();
+  ASSERT_TRUE(wheel.spinning);
+  w.game.runUntil([&] { return !wheel.spinning; }, 13);
+  const RG_Reward& won = wheel.prize[static_cast<size_t>(wheel.itemNumber)];
+  EXPECT_TRUE(w.game.object("PrizeWheel/SpinPanel/RewardPanel").activeSelf());
+  if (won.prefsValue == "Coins") {
+    EXPECT_EQ(CurrencyManager::instance->GetCoins(), coins + won.value);
+  }
+  press("PrizeWheel/SpinPanel/RewardPanel/Card/OkButton");
+  if (won.prefsValue == "hasFreeSpin") w.saved().setInt("hasFreeSpin", 0);  // the wheel's own free spin
+  w.game.run(0.1);
+  ASSERT_TRUE(w.game.object("PrizeWheel/SpinPanel/Card/AdSpinBtn").activeSelf());
+  press("PrizeWheel/SpinPanel/Card/AdSpinBtn");
+  EXPECT_TRUE(w.waitFor([&] { return w.game.object("PrizeWheel/SpinPanel/Card/FreeSpinBtn").activeSelf(); }));
+  EXPECT_EQ(w.saved().getInt("hasFreeSpin", 0), 1);
+  EXPECT_FALSE(w.game.object("PrizeWheel/SpinPanel/Card/AdSpinBtn").activeSelf());
 }
 
 TEST(RewardedAdvert, AFailedShowSaysNoAdvertForTwoSeconds) {
