@@ -24,13 +24,3 @@ struct RG_Reward {
         .field("priority", &RG_Reward::priority);
   }
 };
-
-// An easing curve of a spin: the share of the whole turn done after a share t (0..1) of the
-// spin's time, 1 − (1 − t)^power, so it starts fast and settles (power 1: an even turn).
-struct EasingCurve {
-  float power = 3;
-
-  [[nodiscard]] float evaluate(float t) const;
-
-  static void describeFields(platform::FieldList<EasingCurve>& f) { f.field("power", &EasingCurve::power); }
-};

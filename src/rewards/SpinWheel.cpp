@@ -26,11 +26,6 @@ std::string amountAndName(const RG_Reward& r, const char* withoutAmount) {
 
 }  // namespace
 
-float EasingCurve::evaluate(float t) const {
-  const float clamped = std::fmin(std::fmax(t, 0.0f), 1.0f);
-  return 1.0f - std::pow(1.0f - clamped, power);
-}
-
 void SpinWheel::start() {
   InitializeWheel();
   spinning = false;

@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "rewards/EasingCurve.h"
 #include "rewards/RG_Reward.h"
 
 namespace platform {
