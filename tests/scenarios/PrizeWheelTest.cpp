@@ -136,10 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrizeWheel, FourTurnsToSlotTwoLastSixSecondsAndEndAtNinetyDegrees) {
   WheelWorld w;
+  w.wheel->animationCurves = {EasingCurve{3}};
   w.wheel->itemNumber = 2;
   w.wheel->startRoutine(w.wheel->SpinTheWheel(4 * 1.5f, 45.0f * 2 + 4 * 360));
   EXPECT_TRUE(w.wheel->spinning);
-  const double turned = w.spinToTheEnd();
+  w.game.run(3);
+  // Half the time, seven eighths of the turn: 1530 × (1 − 0.5³) = 1338.75 degrees, 258.75 round.
+  EXPECT_NEAR(w.wheel->currentAngle(), 258.75f, 1530 * 3 * 0.25f * test::kFrame / 6 + 0.1f);
+  const double turned = 3 + w.spinToTheEnd();
   EXPECT_NEAR(turned, 6.0, 1.5 * test::kFrame);
   EXPECT_NEAR(w.wheel->currentAngle(), 90.0f, 0.01f);
 }
