@@ -274,6 +274,17 @@ TEST(RewardedAdvert, AFreeSpinThenAnAdvertForTheNextOne) {
   EXPECT_FALSE(w.game.object("PrizeWheel/SpinPanel/Card/AdSpinBtn").activeSelf());
 }
 
+// The main menu's free-coins button: an advert watched to the end pays 1000 coins a second later.
+TEST(RewardedAdvert, TheMenusFreeCoinsButtonPaysAThousandCoins) {
+  test::AdvertWorld w;
+  ASSERT_TRUE(w.started());
+  w.game.object("Canvas/ChangenameBox").setActive(false);
+  const int coins = CurrencyManager::instance->GetCoins();
+  ASSERT_TRUE(w.game.object("Canvas/MainMenuPanel/FreeCoinsButton").getComponent<platform::Button>()->press());
+  EXPECT_EQ(w.rewarded().rewardNum, 0);
+  ASSERT_TRUE(w.waitFor([&] { return CurrencyManager::instance->GetCoins() == coins + 1000; }));
+}
+
 TEST(RewardedAdvert, AFailedShowSaysNoAdvertForTwoSeconds) {
   test::AdvertWorld w;
   ASSERT_TRUE(w.started());
