@@ -73,8 +73,8 @@ void steerAutoplay(platform::World& world, platform::InputService& input) {
                         (!tookOff || now < tookOffAt + kAutoplayClimbStraight);
   input.setScriptedAxis("Vertical", climbing ? 0.0f : 1.0f);
   if (okKey < 2 && now >= kAutoplayCloseStartPanel) {
-    if (okKey++ == 0) input.scripted().keyDown(SDLK_RETURN);
-    else input.scripted().keyUp(SDLK_RETURN);
+    if (okKey++ == 0) input.scripted().keyDown(platform::Key::Return);
+    else input.scripted().keyUp(platform::Key::Return);
   }
   if (tookOff || now < kAutoplayTakeOff) return;
   GameUIManager* ui = GameUIManager::Instance.get();
@@ -238,11 +238,8 @@ int main(int argc, char** argv) {
       uiRenderer->handleEvent(e);
     });
     display->addOverlay([&world, &ui, &input, display] {
-      const glm::vec2 pixels(display->drawableSize());
-      int w = 0, h = 0;
-      SDL_GetWindowSize(display->window(), &w, &h);
-      if (w > 0 && h > 0) input.setMouseScale(pixels / glm::vec2(w, h));
-      ui.setWindowSize(pixels);
+      input.setMouseScale(display->pixelsPerPoint());
+      ui.setWindowSize(glm::vec2(display->drawableSize()));
       ui.drawOverlay(world);
     });
   }

@@ -396,6 +396,11 @@ void World::activateScene(std::unique_ptr<Scene> scene) {
 // ---------------------------------------------------------------- the frame
 
 void World::runFrame(double realSeconds) {
+  if (inFrame_) {
+    // A script running a frame from inside one would call every hook out of the frame's order.
+    log::error("a frame was run from inside a frame; ignored");
+    return;
+  }
   struct InFrame {
     bool& flag;
     explicit InFrame(bool& f) : flag(f) { flag = true; }

@@ -114,12 +114,23 @@ class World {
   void reportContentError(const std::string& message);
   std::function<void(const std::string&)> onContentError;
 
-  // ---- used by the engine's own pieces ----
   // Calls a script hook, logging (not propagating) what it throws.
   template <class F>
   void guarded(const Component& component, const char* hook, F&& call);
-  // Delivers a contact to the enabled behaviours of an object.
   enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
+ private:
+  // The engine's own pieces drive the lifecycle through the operations below; a script never
+  // can (a call out of the frame's order would wake, switch or tear down objects mid-pass).
+  // Tests of the engine reach them through TestAccess (tests/support/TestAccess.h).
+  friend class Component;
+  friend class GameObject;
+  friend class SceneManager;
+  friend class PhysicsWorld;
+  friend class Physics2D;
+  friend struct TestAccess;
+
+  // Delivers a contact to the enabled behaviours of an object.
   void sendContact(GameObject& target, ContactKind kind, const Contact& other);
   // Brings a component's enabled state in line with its flags and its object.
   void refresh(Component& component);
@@ -133,7 +144,6 @@ class World {
   void processDestroys();
   void flushStarts();
 
- private:
   struct DelayedDestroy {
     Ref<GameObject> object;
     Ref<Component> component;

@@ -1,24 +1,27 @@
 #include "platform/input/ScriptedInput.h"
 
+#include <SDL.h>
+
 #include "platform/input/InputService.h"
+#include "platform/input/SdlKeys.h"
 
 namespace platform {
 
 void ScriptedInput::holdAxis(const std::string& name, float value) { input_->setScriptedAxis(name, value); }
 void ScriptedInput::releaseAxes() { input_->clearScriptedAxes(); }
 
-void ScriptedInput::key(Uint32 type, SDL_Keycode keycode) {
+void ScriptedInput::key(std::uint32_t type, Key k) {
   SDL_Event e{};
   e.type = type;
-  e.key.keysym.sym = keycode;
+  e.key.keysym.sym = detail::sdlKeycode(k);
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   input_->handleEvent(e);
 }
 
-void ScriptedInput::keyDown(SDL_Keycode keycode) { key(SDL_KEYDOWN, keycode); }
-void ScriptedInput::keyUp(SDL_Keycode keycode) { key(SDL_KEYUP, keycode); }
+void ScriptedInput::keyDown(Key k) { key(SDL_KEYDOWN, k); }
+void ScriptedInput::keyUp(Key k) { key(SDL_KEYUP, k); }
 
-void ScriptedInput::finger(Uint32 type, std::int64_t fingerId, glm::vec2 pixel) {
+void ScriptedInput::finger(std::uint32_t type, std::int64_t fingerId, glm::vec2 pixel) {
   const glm::vec2 size = input_->windowSize();
   SDL_Event e{};
   e.type = type;

@@ -6,14 +6,14 @@
 //   auto& bot = world.service<InputService>()->scripted();
 //   bot.holdAxis("Vertical", 1);            // walk forward
 //   bot.tap({960, 900});                    // press what is under that window pixel
-//   bot.keyDown(SDLK_SPACE); ... bot.keyUp(SDLK_SPACE);
-
-#include <SDL.h>
+//   bot.keyDown(Key::Space); ... bot.keyUp(Key::Space);
 
 #include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
+
+#include "platform/input/Keys.h"
 
 namespace platform {
 
@@ -26,8 +26,8 @@ class ScriptedInput {
   void holdAxis(const std::string& name, float value);
   void releaseAxes();
 
-  void keyDown(SDL_Keycode key);
-  void keyUp(SDL_Keycode key);
+  void keyDown(Key key);
+  void keyUp(Key key);
 
   // A finger (id ≥ 0) at a window pixel. Moves and releases apply at the next frame, like
   // real events.
@@ -38,8 +38,8 @@ class ScriptedInput {
   void tap(glm::vec2 pixel);
 
  private:
-  void finger(Uint32 type, std::int64_t finger, glm::vec2 pixel);
-  void key(Uint32 type, SDL_Keycode key);
+  void finger(std::uint32_t type, std::int64_t finger, glm::vec2 pixel);  // type: an SDL event type
+  void key(std::uint32_t type, Key key);
 
   InputService* input_;
   glm::vec2 last_{0};  // last finger position, for the motion delta

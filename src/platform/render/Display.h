@@ -62,6 +62,9 @@ class Display : public Service {
   [[nodiscard]] SDL_Window* window() const { return window_; }
   [[nodiscard]] void* glContext() const { return context_; }  // an SDL_GLContext
   [[nodiscard]] glm::ivec2 drawableSize() const;               // pixels
+  // Drawable pixels per window point (SDL reports the mouse in points; more than 1 on
+  // high-density screens).
+  [[nodiscard]] glm::vec2 pixelsPerPoint() const;
   [[nodiscard]] bool isGles() const { return gles_; }
   // The first line of every shader: "#version 330 core" or "#version 300 es".
   [[nodiscard]] const char* glslVersion() const;
@@ -74,10 +77,7 @@ class Display : public Service {
   // True when presenting waits for the screen's refresh.
   [[nodiscard]] bool vsync() const;
 
-  // ---- the frame ----
-  void beginFrame(World& world) override;
-  // Runs the overlays, keeps the frame's pixels if asked, and presents. Called by the renderer.
-  void finishFrame();
+  // ---- the frame's pixels ----
   // The current back buffer as RGBA rows, top row first.
   [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
   // Writes the last presented frame (keepLastFrame) as a PNG; false with a logged error on failure.
@@ -86,6 +86,13 @@ class Display : public Service {
   static bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba);
 
  private:
+  friend class Renderer;
+
+  // ---- Service: called by the World's frame only ----
+  void beginFrame(World& world) override;
+  // Runs the overlays, keeps the frame's pixels if asked, and presents. Called by the renderer.
+  void finishFrame();
+
   DisplayOptions options_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/ui/UiRenderer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -364,17 +365,18 @@ void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field)
 }
 
 void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
-  if (!b.showShortcut || b.shortcut.empty()) return;
+  if (!b.showShortcut || !b.shortcut) return;
+  const std::string name(keyName(*b.shortcut));
   ImDrawList& dl = *ImGui::GetWindowDrawList();
   const float px = std::min(26.0f * e.scale, e.screen.size.y * 0.3f);
-  const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, 0, b.shortcut.c_str());
+  const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, 0, name.c_str());
   const float pad = px * 0.25f;
   const glm::vec2 max(e.screen.max().x, e.screen.min.y);
   const ImVec2 boxMin(max.x - extent.x - 2 * pad, max.y);
   const ImVec2 boxMax(max.x, max.y + extent.y + pad);
   dl.AddRectFilled(boxMin, boxMax, packed(glm::vec4(0, 0, 0, b.interactable ? 0.6f : 0.3f)), pad);
   dl.AddText(font_, px, ImVec2(boxMin.x + pad, boxMin.y + pad * 0.5f),
-             packed(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), b.shortcut.c_str());
+             packed(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), name.c_str());
 }
 
 }  // namespace platform

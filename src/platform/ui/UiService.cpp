@@ -1,8 +1,7 @@
 #include "platform/ui/UiService.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -235,27 +234,21 @@ void UiService::shortcuts(World& world) {
   // The text field being typed into keeps the keyboard to itself.
   const bool typing = focusedField() != nullptr;
   std::vector<Button*> pressed;  // the topmost button per key or controller button
-  std::vector<SDL_Keycode> keysUsed;
-  std::vector<int> padsUsed;
+  std::bitset<kKeyCount> keysUsed;
+  std::bitset<kPadButtonCount> padsUsed;
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     Button* b = enabledComponent<Button>(*it->object);
     if (b == nullptr) continue;
-    if (!typing && !b->shortcut.empty()) {
-      const SDL_Keycode key = SDL_GetKeyFromName(b->shortcut.c_str());
-      if (key != SDLK_UNKNOWN && input->getKeyDown(key) &&
-          std::find(keysUsed.begin(), keysUsed.end(), key) == keysUsed.end()) {
-        keysUsed.push_back(key);
-        pressed.push_back(b);
-        continue;
-      }
+    if (!typing && b->shortcut && input->getKeyDown(*b->shortcut) &&
+        !keysUsed.test(static_cast<size_t>(*b->shortcut))) {
+      keysUsed.set(static_cast<size_t>(*b->shortcut));
+      pressed.push_back(b);
+      continue;
     }
-    if (!b->padButton.empty()) {
-      const SDL_GameControllerButton pad = SDL_GameControllerGetButtonFromString(b->padButton.c_str());
-      if (pad != SDL_CONTROLLER_BUTTON_INVALID && input->getPadButtonDown(pad) &&
-          std::find(padsUsed.begin(), padsUsed.end(), pad) == padsUsed.end()) {
-        padsUsed.push_back(pad);
-        pressed.push_back(b);
-      }
+    if (b->padButton && input->getPadButtonDown(*b->padButton) &&
+        !padsUsed.test(static_cast<size_t>(*b->padButton))) {
+      padsUsed.set(static_cast<size_t>(*b->padButton));
+      pressed.push_back(b);
     }
   }
   // Pressed after the scan: a press may switch panels and change the elements.

@@ -57,9 +57,6 @@ class UiService : public Service {
   void setWindowSize(glm::vec2 pixels);
   [[nodiscard]] glm::vec2 windowSize() const { return window_; }
 
-  void beginFrame(World& world) override;
-  void sceneUnloading(World& world, Scene& scene) override;
-
   // Lays out every active canvas now (also done at the start of each frame and before drawing).
   const std::vector<UiElement>& layout(World& world);
   [[nodiscard]] const std::vector<UiElement>& elements() const { return elements_; }
@@ -78,6 +75,10 @@ class UiService : public Service {
   void drawOverlay(World& world);
 
  private:
+  // ---- Service: called by the World's frame only ----
+  void beginFrame(World& world) override;
+  void sceneUnloading(World& world, Scene& scene) override;
+
   struct Capture {
     Ref<Component> handler;   // null: the press was swallowed
     bool inside = true;       // the pointer is still over the handler's rectangle

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ using namespace platform;
 namespace {
 
 struct KeyCase {
-  std::vector<SDL_Keycode> keys;
+  std::vector<Key> keys;
   float horizontal;
   float vertical;
 };
@@ -26,11 +28,11 @@ class KeyboardAxes : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyboardAxes, HeldKeysGiveTheAxes) {
   World world;
   auto& input = world.addService<InputService>();
-  for (SDL_Keycode k : GetParam().keys) input.scripted().keyDown(k);
+  for (Key k : GetParam().keys) input.scripted().keyDown(k);
   world.runFrame(1.0 / 60);
   EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), GetParam().horizontal);
   EXPECT_FLOAT_EQ(input.getAxis("Vertical"), GetParam().vertical);
-  for (SDL_Keycode k : GetParam().keys) input.scripted().keyUp(k);
+  for (Key k : GetParam().keys) input.scripted().keyUp(k);
   world.runFrame(1.0 / 60);
   EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), 0);
   EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 0);
@@ -38,20 +40,20 @@ TEST_P(KeyboardAxes, HeldKeysGiveTheAxes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Input, KeyboardAxes,
-    ::testing::Values(KeyCase{{SDLK_w}, 0, 1}, KeyCase{{SDLK_UP}, 0, 1}, KeyCase{{SDLK_s}, 0, -1},
-                      KeyCase{{SDLK_a}, -1, 0}, KeyCase{{SDLK_RIGHT}, 1, 0}, KeyCase{{SDLK_a, SDLK_d}, 0, 0},
-                      KeyCase{{SDLK_w, SDLK_d}, 1, 1}, KeyCase{{SDLK_w, SDLK_LSHIFT}, 0, 0.5f}));
+    ::testing::Values(KeyCase{{Key::W}, 0, 1}, KeyCase{{Key::Up}, 0, 1}, KeyCase{{Key::S}, 0, -1},
+                      KeyCase{{Key::A}, -1, 0}, KeyCase{{Key::Right}, 1, 0}, KeyCase{{Key::A, Key::D}, 0, 0},
+                      KeyCase{{Key::W, Key::D}, 1, 1}, KeyCase{{Key::W, Key::LeftShift}, 0, 0.5f}));
 
 TEST(Input, AKeyTappedBetweenTwoFramesReadsPressedForOneFrame) {
   World world;
   auto& input = world.addService<InputService>();
-  input.scripted().keyDown(SDLK_ESCAPE);
-  input.scripted().keyUp(SDLK_ESCAPE);
+  input.scripted().keyDown(Key::Escape);
+  input.scripted().keyUp(Key::Escape);
   world.runFrame(1.0 / 60);
-  EXPECT_TRUE(input.getKeyDown(SDLK_ESCAPE));
-  EXPECT_FALSE(input.getKey(SDLK_ESCAPE));
+  EXPECT_TRUE(input.getKeyDown(Key::Escape));
+  EXPECT_FALSE(input.getKey(Key::Escape));
   world.runFrame(1.0 / 60);
-  EXPECT_FALSE(input.getKeyDown(SDLK_ESCAPE));
+  EXPECT_FALSE(input.getKeyDown(Key::Escape));
 }
 
 TEST(Input, ScriptedValuesAreClampedAndTheStrongestSourceWins) {
@@ -59,7 +61,7 @@ TEST(Input, ScriptedValuesAreClampedAndTheStrongestSourceWins) {
   auto& input = world.addService<InputService>();
   input.scripted().holdAxis("Vertical", 3);
   input.scripted().holdAxis("Mouse X", -0.4f);
-  input.scripted().keyDown(SDLK_a);  // -1 beats a scripted +0.3
+  input.scripted().keyDown(Key::A);  // -1 beats a scripted +0.3
   input.scripted().holdAxis("Horizontal", 0.3f);
   world.runFrame(1.0 / 60);
   EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 1);

@@ -76,9 +76,9 @@ TEST(UiPress, AButtonIsPressedOnlyWhenReleasedOverIt) {
 
 TEST(UiPress, TheButtonsShortcutKeyPressesIt) {
   test::UiWorld t;
-  t.input->scripted().keyDown(SDLK_j);
+  t.input->scripted().keyDown(Key::J);
   t.frame();
-  t.input->scripted().keyUp(SDLK_j);
+  t.input->scripted().keyUp(Key::J);
   t.frame();
   EXPECT_EQ(Calls::journal, (std::vector<std::string>{"first", "second"}));
 }
@@ -256,7 +256,7 @@ TEST(UiContent, WidgetFieldsAndValueBindingsAreReadFromTheScene) {
   EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
   const auto* label = &t.component<Text>("Canvas/Caption");
   EXPECT_EQ(label->alignment, TextAlignment::MiddleRight);
-  EXPECT_EQ(t.component<Button>("Canvas/PlayButton").shortcut, "J");
+  EXPECT_EQ(t.component<Button>("Canvas/PlayButton").shortcut, Key::J);
   ASSERT_EQ(t.component<Slider>("Canvas/Volume").onValueChanged.boundCalls().size(), 1u);
   EXPECT_TRUE(t.component<Slider>("Canvas/Volume").onValueChanged.boundCalls()[0].takesValue);
 }

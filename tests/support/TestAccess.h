@@ -1,0 +1,26 @@
+#pragma once
+// Tests and benchmarks of the engine only: the frame-order operations that scripts cannot
+// reach (the services' frame hooks, the world's lifecycle steps, navigation baking), so a test
+// can drive one piece on its own. Game code never includes this.
+
+#include "platform/core/Service.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavigationService.h"
+
+namespace platform {
+
+struct TestAccess {
+  // ---- the world's lifecycle steps ----
+  static void processDestroys(World& world) { world.processDestroys(); }
+  static void flushStarts(World& world) { world.flushStarts(); }
+
+  // ---- a service's frame hooks ----
+  static void beginFrame(Service& service, World& world) { service.beginFrame(world); }
+  static void fixedStep(Service& service, World& world, float dt) { service.fixedStep(world, dt); }
+  static void lateFrame(Service& service, World& world, float dt) { service.lateFrame(world, dt); }
+
+  // ---- navigation ----
+  static void bake(NavigationService& navigation, World& world) { navigation.bake(world); }
+};
+
+}  // namespace platform
