@@ -128,3 +128,51 @@ TEST(Input, FingersAndTheMouseAreSeparatePointersInWindowPixels) {
   EXPECT_FLOAT_EQ(input.pointers()[0].delta.y, -10);
   EXPECT_FALSE(input.pointers()[0].pressed);
 }
+
+// Every key and controller button the engine names arrives under that name from the SDL code
+// SDL itself gives the name: content written with SDL's names ("Return", "J", "1", "F5",
+// "start") keeps pressing the same keys, and no two names share a key.
+TEST(Input, EveryKeyArrivesUnderItsOwnNameFromTheSdlCodeOfThatName) {
+  World world;
+  auto& input = world.addService<InputService>();
+  for (int i = 0; i < kKeyCount; ++i) {
+    const Key key = static_cast<Key>(i);
+    const std::string name(keyName(key));
+    ASSERT_EQ(keyFromName(name), key) << name;
+    const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+    ASSERT_NE(code, SDLK_UNKNOWN) << name;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    input.handleEvent(e);
+    world.runFrame(1.0 / 60);
+    for (int j = 0; j < kKeyCount; ++j) EXPECT_EQ(input.getKeyDown(static_cast<Key>(j)), i == j) << name << " read as " << keyName(static_cast<Key>(j));
+    e.type = SDL_KEYUP;
+    input.handleEvent(e);
+    world.runFrame(1.0 / 60);
+    EXPECT_FALSE(input.getKey(key)) << name;
+  }
+  for (int i = 0; i < kPadButtonCount; ++i) {
+    const PadButton button = static_cast<PadButton>(i);
+    const std::string name(padButtonName(button));
+    ASSERT_EQ(padButtonFromName(name), button) << name;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(name.c_str()));
+    ASSERT_NE(e.cbutton.button, static_cast<Uint8>(SDL_CONTROLLER_BUTTON_INVALID)) << name;
+    input.handleEvent(e);
+    world.runFrame(1.0 / 60);
+    for (int j = 0; j < kPadButtonCount; ++j) EXPECT_EQ(input.getPadButtonDown(static_cast<PadButton>(j)), i == j) << name;
+  }
+}
+
+TEST(Input, KeyNamesAreReadInAnyCaseAndUnknownNamesAreNone) {
+  EXPECT_EQ(keyFromName("return"), Key::Return);
+  EXPECT_EQ(keyFromName("ESCAPE"), Key::Escape);
+  EXPECT_EQ(keyFromName("j"), Key::J);
+  EXPECT_EQ(keyFromName("left shift"), Key::LeftShift);
+  EXPECT_EQ(padButtonFromName("Start"), PadButton::Start);
+  EXPECT_FALSE(keyFromName("Enter?"));
+  EXPECT_FALSE(keyFromName(""));
+  EXPECT_FALSE(padButtonFromName("z"));
+}
