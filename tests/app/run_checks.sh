@@ -39,6 +39,34 @@ case "$check" in
       echo "--mode arcade was accepted"; exit 1
     fi
     ;;
+  refuses_bad_command_line_values)
+    # A value the content does not hold, or one that is no value at all: one line naming the
+    # flag, the value and what is valid, exit code 64, and nothing saved.
+    while IFS='|' read -r args expect; do
+      set +e
+      # shellcheck disable=SC2086
+      "$game" --headless --game-seconds 1 --fast --data-dir "$work/data" $args 2>"$work/err"
+      code=$?
+      set -e
+      [ "$code" -eq 64 ] || { cat "$work/err"; echo "$args: exit code was $code, not 64"; exit 1; }
+      lines=$(grep -c . "$work/err" || true)
+      [ "$lines" -eq 1 ] || { cat "$work/err"; echo "$args: expected one line, got $lines"; exit 1; }
+      grep -qF -- "$expect" "$work/err" || { cat "$work/err"; echo "$args: the line does not say '$expect'"; exit 1; }
+      [ "$(wc -c <"$work/err")" -lt 200 ] || { cat "$work/err"; echo "$args: the line is too long"; exit 1; }
+    done <<'CASES'
+--mode career --level 99|--level 99: no such level; the career has levels 1 to 20
+--level 0|--level 0: no such level; the career has levels 1 to 20
+--mode free --creature 42|--creature 42: no such creature; the creatures are 0 to 3
+--creature -1|--creature -1: no such creature; the creatures are 0 to 3
+--level abc|--level
+--scene 7|--scene
+--frames 0|--frames
+--bogus|--bogus
+CASES
+    # The refused creature was not saved: a plain start afterwards plays creature 0 without a problem.
+    "$game" --headless --scene 2 --game-seconds 1 --fast --data-dir "$work/data" 2>"$work/err"
+    if grep -Eiq 'error|warning' "$work/err"; then cat "$work/err"; echo "the start after a refusal logged a problem"; exit 1; fi
+    ;;
   headless_run_is_quiet)
     # Headless there is no sound device: the game plays silently and says nothing about sound.
     "$game" --headless --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"

@@ -93,14 +93,6 @@ glm::ivec2 Display::drawableSize() const {
   return {w, h};
 }
 
-glm::vec2 Display::pixelsPerPoint() const {
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) return {1, 1};
-  return glm::vec2(drawableSize()) / glm::vec2(w, h);
-}
-
 const char* Display::glslVersion() const { return gles_ ? "#version 300 es" : "#version 330 core"; }
 
 void Display::setFullscreen(bool on) {

@@ -62,9 +62,6 @@ class Display : public Service {
   [[nodiscard]] SDL_Window* window() const { return window_; }
   [[nodiscard]] void* glContext() const { return context_; }  // an SDL_GLContext
   [[nodiscard]] glm::ivec2 drawableSize() const;               // pixels
-  // Drawable pixels per window point (SDL reports the mouse in points; more than 1 on
-  // high-density screens).
-  [[nodiscard]] glm::vec2 pixelsPerPoint() const;
   [[nodiscard]] bool isGles() const { return gles_; }
   // The first line of every shader: "#version 330 core" or "#version 300 es".
   [[nodiscard]] const char* glslVersion() const;
