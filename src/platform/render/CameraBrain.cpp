@@ -30,8 +30,7 @@ float smoothstep01(float t) { return t * t * (3 - 2 * t); }
 glm::vec3 CameraBrain::clearLineOfSight(const World& world, const Heightmap* ground, const glm::vec3& pivot,
                                         const glm::vec3& desired, float clearance) {
   std::vector<glm::vec4> rocks;
-  for (Vegetation* v : world.findAll<Vegetation>()) {
-    if (!v->isActiveAndEnabled()) continue;
+  for (const Vegetation* v : world.enabled<Vegetation>()) {
     const auto& r = v->obstacles();
     rocks.insert(rocks.end(), r.begin(), r.end());
   }
@@ -94,8 +93,7 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
 void CameraBrain::lateFrame(World& world, float /*dt*/) {
   const float dt = world.time().unscaledDeltaTime;  // cameras glide on in a paused game
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* cam : world.findAll<VirtualCamera>()) {
-    if (!cam->isActiveAndEnabled()) continue;
+  for (VirtualCamera* cam : world.enabled<VirtualCamera>()) {
     place(world, *cam, dt);
     if (best == nullptr || cam->priority > best->priority ||
         (cam->priority == best->priority && cam->activation() > best->activation())) {
