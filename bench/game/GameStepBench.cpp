@@ -43,7 +43,7 @@ void BM_GameStepFreeMode(benchmark::State& state) {
   options.contentDir = EMBERWING_CONTENT_DIR;
   options.dataDir = data.path;
   auto world = game::buildWorld(options);
-  game::applyStart(*world, {.mode = 1, .creature = 0});
+  game::applyStart(*world, {.mode = 1, .level = std::nullopt, .creature = 0});
   if (!world->scenes().loadScene(game::kGameScene)) {
     state.SkipWithError("the game scene did not load");
     return;

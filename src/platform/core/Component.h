@@ -14,6 +14,7 @@
 // destroyed gets no further calls but onDisable/onDestroy.
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -75,7 +76,7 @@ class Component : public EngineObject {
   // (World::enabled<T>()): called by the constructor of a type a service serves.
   template <class T>
   void listAs() {
-    listSlot_ = detail::typeSlot<T>();
+    listSlot_ = static_cast<std::uint32_t>(detail::typeSlot<T>());
   }
 
  private:
@@ -84,7 +85,7 @@ class Component : public EngineObject {
   friend class SceneBuilder;
   friend class detail::EnabledList;
 
-  static constexpr size_t kUnlisted = std::numeric_limits<size_t>::max();
+  static constexpr std::uint32_t kUnlisted = std::numeric_limits<std::uint32_t>::max();
 
   GameObject* owner_ = nullptr;
   const ComponentType* type_ = nullptr;  // set when made through the registry
@@ -95,8 +96,8 @@ class Component : public EngineObject {
   bool startQueued_ = false;             // waiting in the world's start queue
   bool destroying_ = false;              // destroy asked for; no further callbacks
   size_t liveSlot_ = 0;                  // index in the world's list of enabled components
-  size_t listSlot_ = kUnlisted;          // the world's typed list it joins while enabled
-  size_t listIndex_ = 0;                 // its place in that list
+  std::uint32_t listSlot_ = kUnlisted;   // the world's typed list it joins while enabled
+  std::uint32_t listIndex_ = 0;          // its place in that list
 };
 
 class Behaviour : public Component {

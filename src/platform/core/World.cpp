@@ -22,7 +22,7 @@ std::size_t detail::nextTypeSlot() {
 }
 
 void detail::EnabledList::add(Component& c) {
-  c.listIndex_ = items_.size();
+  c.listIndex_ = static_cast<std::uint32_t>(items_.size());
   items_.push_back(&c);
 }
 
@@ -38,7 +38,7 @@ void detail::EnabledList::compact() {
   size_t out = 0;
   for (Component* c : items_) {
     if (c == nullptr) continue;
-    c->listIndex_ = out;
+    c->listIndex_ = static_cast<std::uint32_t>(out);
     items_[out++] = c;
   }
   items_.resize(out);

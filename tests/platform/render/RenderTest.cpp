@@ -174,10 +174,10 @@ TEST_F(Offscreen, OnlyMeshesSwitchedOnAreDrawn) {
   cam.addComponent<Camera>();
   cam.transform().localPosition = {0, 0, 10};
   auto prop = [&](const char* name, float x) -> GameObject& {
-    GameObject& o = world.createObject(name);
-    o.addComponent<MeshRenderer>().mesh = shapes::named("box");
-    o.transform().localPosition = {x, 0, 0};
-    return o;
+    GameObject& box = world.createObject(name);
+    box.addComponent<MeshRenderer>().mesh = shapes::named("box");
+    box.transform().localPosition = {x, 0, 0};
+    return box;
   };
   GameObject& a = prop("A", -2);
   GameObject& b = prop("B", 2);
