@@ -56,6 +56,28 @@ bool hasCanvasAbove(const GameObject& object) {
   return false;
 }
 
+// Where an object stands in the scenes' order (kept scene first, then the active one; depth
+// first), as sibling indices from its scene down: canvases of one sortOrder draw in this order.
+std::vector<size_t> sceneOrder(World& world, const GameObject& object) {
+  std::vector<size_t> key;
+  const GameObject* o = &object;
+  auto indexAmong = [](auto count, auto at, const GameObject* wanted) {
+    for (size_t i = 0; i < count; ++i) {
+      if (at(i) == wanted) return i;
+    }
+    return count;
+  };
+  for (; o->parent() != nullptr; o = o->parent()) {
+    const GameObject* p = o->parent();
+    key.push_back(indexAmong(p->childCount(), [p](size_t i) { return p->child(i); }, o));
+  }
+  const Scene* scene = o->scene();
+  if (scene != nullptr) key.push_back(indexAmong(scene->rootCount(), [scene](size_t i) { return scene->root(i); }, o));
+  key.push_back(scene == &world.keptScene() ? 0 : 1);
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
 }  // namespace
 
 UiService::UiService() = default;
@@ -81,13 +103,15 @@ void UiService::sceneUnloading(World& /*world*/, Scene& /*scene*/) {
 const std::vector<UiElement>& UiService::layout(World& world) {
   elements_.clear();
   index_.clear();
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : world.findAll<Canvas>()) {
-    if (c->enabled() && !hasCanvasAbove(c->gameObject())) canvases.push_back(c);
+  // The top canvases by sortOrder, then scene order (nested ones are laid out with their parent).
+  std::vector<std::pair<std::vector<size_t>, Canvas*>> canvases;
+  for (Canvas* c : world.enabled<Canvas>()) {
+    if (!hasCanvasAbove(c->gameObject())) canvases.emplace_back(sceneOrder(world, c->gameObject()), c);
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  for (Canvas* canvas : canvases) {
+  std::sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
+    return a.second->sortOrder != b.second->sortOrder ? a.second->sortOrder < b.second->sortOrder : a.first < b.first;
+  });
+  for (const auto& [order, canvas] : canvases) {
     const float scale = canvas->scaleFor(window_);
     layoutTree(canvas->gameObject(), *canvas, canvas->rectFor(window_), scale, glm::mat3(1));
   }

@@ -282,3 +282,34 @@ TEST(CanvasLayout, AnObjectsRollTurnsItAndItsChildrenAboutItsPivot) {
   EXPECT_NEAR(turned.x, 960 + 150, 1e-3) << "the slot above the centre goes to its right";
   EXPECT_NEAR(turned.y, 540, 1e-3);
 }
+
+// Canvases are laid out (drawn, and hit topmost last) by sortOrder, then scene order, however
+// they were switched on and off; one switched off or destroyed is not laid out at all.
+TEST(CanvasLayout, CanvasesGoBySortOrderThenSceneOrder) {
+  World world;
+  UiService& ui = world.addService<UiService>();
+  GameObject& a = world.createObject("A");
+  a.addComponent<Canvas>();
+  GameObject& b = world.createObject("B");
+  b.addComponent<Canvas>();
+  GameObject& back = world.createObject("Back");
+  back.addComponent<Canvas>().sortOrder = -1;
+  GameObject& holder = world.createObject("Holder");
+  GameObject& nested = world.createObject("Nested", &holder);
+  nested.addComponent<Canvas>();
+  auto order = [&] {
+    std::vector<std::string> names;
+    for (const UiElement& e : ui.layout(world)) {
+      if (e.object->getComponent<Canvas>() != nullptr) names.push_back(e.object->name());
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(order(), (Names{"Back", "A", "B", "Nested"}));
+  a.setActive(false);
+  EXPECT_EQ(order(), (Names{"Back", "B", "Nested"}));
+  a.setActive(true);
+  EXPECT_EQ(order(), (Names{"Back", "A", "B", "Nested"})) << "switched on last, still in scene order";
+  world.destroy(b);
+  EXPECT_EQ(order(), (Names{"Back", "A", "Nested"}));
+}
