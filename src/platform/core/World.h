@@ -110,6 +110,7 @@ class World {
   T& addService(Args&&... args);
   // The first service that is a T (a class or one of its interfaces), or null. After the first
   // look-up of a type this is an index into a table, cheap enough for every physics step.
+  // Script thread only (the table is filled as types are looked up).
   template <class T>
   [[nodiscard]] T* service() const;
 
