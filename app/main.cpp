@@ -7,6 +7,7 @@
 //   emberwing --mode career --level 2 --creature 1
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "game/Autoplay.h"
 #include "game/GameWorld.h"
+#include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
@@ -68,6 +70,7 @@ struct CommandLine {
   std::string mode;
   std::optional<int> level;
   std::optional<int> creature;
+  bool events = false;
 };
 
 // A start straight into the game (--mode, --level, --creature, or --scene 2).
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
   cli.add_option("--level", line.level, "The career level to play, counted from 1");
   cli.add_option("--creature", line.creature, "The creature to play, counted from 0");
   cli.add_flag("--autoplay", line.autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
+  cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
   cli.add_option("--scene-file", line.sceneFile, "Start in this scene file instead (a gallery or test scene)")
       ->excludes("--scene");
   try {
@@ -106,6 +110,11 @@ int main(int argc, char** argv) {
     // One line naming the flag and what is wrong with it, and one exit code for every mistake.
     platform::log::error("{}", e.what());
     return kUsageExit;
+  }
+  const fs::path dataDir = line.dataDir.empty() ? defaultDataDir() : fs::path(line.dataDir);
+  if (line.events) {
+    std::fputs(platform::analytics::LocalAnalytics::summary(dataDir).c_str(), stdout);
+    return 0;
   }
   if (!line.screenshot.empty()) {
     if (line.headless) {
@@ -119,14 +128,13 @@ int main(int argc, char** argv) {
 
   game::WorldOptions options;
   options.contentDir = line.contentDir.empty() ? defaultContentDir(argv[0]) : fs::path(line.contentDir);
-  options.dataDir = line.dataDir.empty() ? defaultDataDir() : fs::path(line.dataDir);
+  options.dataDir = dataDir;
   options.seed = line.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   options.engine.drawing = line.headless             ? platform::Drawing::None
                            : !line.screenshot.empty() ? platform::Drawing::Offscreen
                                                       : platform::Drawing::Window;
   options.engine.fullscreen = line.fullscreen;
   options.engine.vsync = !line.fast;
-  options.engine.keepLastFrame = !line.screenshot.empty();
   // A packaged game's renderings of its sound recipes lie beside it; a build tree's are found anyway.
   if (line.contentDir.empty()) options.engine.renderedAudioDir = executableDir(argv[0]) / "audio";
   options.waitForLoadingThread = line.fast;
@@ -177,10 +185,13 @@ int main(int argc, char** argv) {
       last = now;
     }
     if (line.autoplay) autoplay.steer(*world);
+    const bool lastFrame = (line.frames && frame + 1 >= *line.frames) ||
+                      (line.gameSeconds && world->time().unscaledTime + dt + 1e-9 >= *line.gameSeconds);
+    // The screenshot is read back from the last frame only.
+    if (lastFrame && !line.screenshot.empty()) platform::captureNextFrame(*world);
     world->runFrame(dt);
     ++frame;
-    if (line.frames && frame >= *line.frames) break;
-    if (line.gameSeconds && world->time().unscaledTime + 1e-9 >= *line.gameSeconds) break;
+    if (lastFrame) break;
   }
   if (!line.screenshot.empty() && !platform::saveLastFrame(*world, line.screenshot)) return kRunFailedExit;
   return world->exitCode();

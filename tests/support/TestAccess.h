@@ -18,6 +18,7 @@ struct TestAccess {
   static void beginFrame(Service& service, World& world) { service.beginFrame(world); }
   static void fixedStep(Service& service, World& world, float dt) { service.fixedStep(world, dt); }
   static void lateFrame(Service& service, World& world, float dt) { service.lateFrame(world, dt); }
+  static void render(Service& service, World& world) { service.render(world); }
 
   // ---- navigation ----
   static void bake(NavigationService& navigation, World& world) { navigation.bake(world); }

@@ -42,7 +42,6 @@ Display* addDisplay(World& world, const EngineOptions& options) {
   if (options.drawing == Drawing::None) return nullptr;
   DisplayOptions display;
   display.offscreen = options.drawing == Drawing::Offscreen;
-  display.keepLastFrame = options.keepLastFrame;
   display.fullscreen = options.fullscreen;
   display.vsync = options.vsync;
   try {
@@ -139,6 +138,10 @@ void addEngineServices(World& world, const EngineOptions& options) {
 bool displayPacesFrames(World& world) {
   auto* display = world.service<Display>();
   return display != nullptr && display->vsync();
+}
+
+void captureNextFrame(World& world) {
+  if (auto* display = world.service<Display>()) display->captureNextFrame();
 }
 
 bool saveLastFrame(World& world, const std::filesystem::path& file) {

@@ -26,7 +26,6 @@ struct EngineOptions {
   Drawing drawing = Drawing::None;
   bool fullscreen = false;     // a window that starts fullscreen
   bool vsync = true;           // presenting waits for the screen's refresh
-  bool keepLastFrame = false;  // keep the last drawn frame for Display::saveLastFrame
   // Where the build rendered the sound recipes (WAV files); empty: the build tree's default.
   std::filesystem::path renderedAudioDir;
 };
@@ -52,8 +51,10 @@ void addEngineServices(World& world, const EngineOptions& options);
 
 // True when presenting a frame waits for the screen's refresh, so the loop need not sleep.
 [[nodiscard]] bool displayPacesFrames(World& world);
-// Writes the last drawn frame as a PNG (a world built with keepLastFrame); false, logged, when
-// nothing was drawn or the file cannot be written.
+// Keeps the next drawn frame for saveLastFrame; nothing when the world draws nothing.
+void captureNextFrame(World& world);
+// Writes the captured frame as a PNG; false, logged, when none was captured or the file cannot
+// be written.
 bool saveLastFrame(World& world, const std::filesystem::path& file);
 
 }  // namespace platform
