@@ -7,13 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Display.h"
-#include "platform/render/Renderer.h"
-#include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
-#include "support/TestAccess.h"
+#include "scenarios/UiPictures.h"
 
 namespace {
 
@@ -23,29 +20,10 @@ constexpr int kHeight = 720;
 TEST(HudDraw, ACooldownSweepStaysInsideItsRoundButton) {
   test::GameSceneWorld game(1, 1, 0);
   ASSERT_TRUE(game.loaded);
-  // Drawn only for the pictures (not as services, which would draw every frame): the scene,
-  // then the HUD over it, as the game draws a frame.
-  platform::DisplayOptions shown;
-  shown.width = kWidth;
-  shown.height = kHeight;
-  shown.offscreen = true;
-  shown.vsync = false;
-  platform::Display display(shown);
-  platform::Renderer renderer(display);
   auto* ui = game.world->service<platform::UiService>();
-  ui->setWindowSize({kWidth, kHeight});
-  platform::UiRenderer::Options options;
-  options.window = display.window();
-  options.glContext = display.glContext();
-  options.contentDir = EMBERWING_CONTENT_DIR;
-  ui->attachRenderer(std::make_unique<platform::UiRenderer>(options));
-  display.addOverlay([&] { ui->drawOverlay(*game.world); });
+  test::UiPictures pictures(*game.world, kWidth, kHeight);
   game.run(2.2);
-  const auto draw = [&] {
-    display.captureNextFrame();
-    platform::TestAccess::render(renderer, *game.world);
-    return display.lastFrame();
-  };
+  const auto draw = [&] { return pictures.draw({0.3f, 0.5f, 0.35f}); };
 
   const struct {
     const char* button;
@@ -59,7 +37,7 @@ TEST(HudDraw, ACooldownSweepStaysInsideItsRoundButton) {
     platform::GameObject& fill = *button.findChild(k.fill);
     ASSERT_TRUE(fill.activeSelf());
     const auto during = draw();
-    platform::Display::writePng(std::string("hud_cooldown_") + k.fill + ".png", kWidth, kHeight, during);
+    pictures.save(std::string("hud_cooldown_") + k.fill + ".png", during);
     fill.setActive(false);
     const auto before = draw();  // the same frame without the sweep
     fill.setActive(true);

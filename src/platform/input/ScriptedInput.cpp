@@ -21,6 +21,17 @@ void ScriptedInput::key(std::uint32_t type, Key k) {
 void ScriptedInput::keyDown(Key k) { key(SDL_KEYDOWN, k); }
 void ScriptedInput::keyUp(Key k) { key(SDL_KEYUP, k); }
 
+void ScriptedInput::padButton(std::uint32_t type, PadButton button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.button = static_cast<Uint8>(detail::sdlPadButton(button));
+  e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  input_->handleEvent(e);
+}
+
+void ScriptedInput::padButtonDown(PadButton button) { padButton(SDL_CONTROLLERBUTTONDOWN, button); }
+void ScriptedInput::padButtonUp(PadButton button) { padButton(SDL_CONTROLLERBUTTONUP, button); }
+
 void ScriptedInput::padStick(Stick stick, glm::vec2 value) {
   const bool left = stick == Stick::Left;
   const auto axis = [&](SDL_GameControllerAxis which, float v) {

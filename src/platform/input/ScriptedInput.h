@@ -28,6 +28,9 @@ class ScriptedInput {
 
   void keyDown(Key key);
   void keyUp(Key key);
+  // A game controller's button, as if from the first controller.
+  void padButtonDown(PadButton button);
+  void padButtonUp(PadButton button);
 
   // A game controller's stick held at a deflection (x right, y up, each -1..1), as the pad's
   // own motion events would report it.
@@ -45,6 +48,7 @@ class ScriptedInput {
  private:
   void finger(std::uint32_t type, std::int64_t finger, glm::vec2 pixel);  // type: an SDL event type
   void key(std::uint32_t type, Key key);
+  void padButton(std::uint32_t type, PadButton button);
 
   InputService* input_;
   glm::vec2 last_{0};  // last finger position, for the motion delta

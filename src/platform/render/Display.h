@@ -77,6 +77,9 @@ class Display : public Service {
   // ---- the frame's pixels ----
   // Keeps the next finished frame's pixels for saveLastFrame (read back once, not every frame).
   void captureNextFrame();
+  // Fills the whole back buffer with one colour (RGB, 0..1): a plain ground for drawing only
+  // the UI over it (the UI's own pictures and checks).
+  void clear(const glm::vec3& colour) const;
   // The current back buffer as RGBA rows, top row first.
   [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
   // The last captured frame as RGBA rows, top row first; empty before one.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -19,6 +21,29 @@
 namespace platform {
 
 namespace {
+
+// How a controller button is named on a hint: the face buttons by their letter, the rest by
+// their usual short names.
+std::string padButtonLabel(PadButton button) {
+  switch (button) {
+    case PadButton::A: return "A";
+    case PadButton::B: return "B";
+    case PadButton::X: return "X";
+    case PadButton::Y: return "Y";
+    case PadButton::Start: return "Start";
+    case PadButton::Back: return "Back";
+    case PadButton::LeftShoulder: return "LB";
+    case PadButton::RightShoulder: return "RB";
+    case PadButton::LeftStick: return "LS";
+    case PadButton::RightStick: return "RS";
+    case PadButton::DpadUp: return "D-pad \xE2\x86\x91";
+    case PadButton::DpadDown: return "D-pad \xE2\x86\x93";
+    case PadButton::DpadLeft: return "D-pad \xE2\x86\x90";
+    case PadButton::DpadRight: return "D-pad \xE2\x86\x92";
+    case PadButton::Guide: break;
+  }
+  return std::string(padButtonName(button));
+}
 
 ImU32 packed(glm::vec4 c) {
   c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
@@ -166,7 +191,10 @@ void UiRenderer::drawElement(UiService& ui, const UiElement& e) {
   if (const Joystick* joystick = enabledOn<Joystick>(o)) drawJoystick(e, *joystick);
   if (InputField* field = enabledOn<InputField>(o)) drawField(ui, e, *field);
   if (const Text* text = enabledOn<Text>(o)) drawText(e, *text);
-  if (const Button* button = enabledOn<Button>(o)) drawShortcut(e, *button);
+  if (const Button* button = enabledOn<Button>(o)) {
+    drawShortcut(e, *button);
+    if (button == ui.padFocus()) drawPadFocus(e);
+  }
   if (e.turned()) {
     for (int i = first; i < dl->VtxBuffer.Size; ++i) {
       ImVec2& p = dl->VtxBuffer[i].pos;
@@ -364,19 +392,29 @@ void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field)
   dl.PopClipRect();
 }
 
+void UiRenderer::drawPadFocus(const UiElement& e) {
+  ImDrawList& dl = *ImGui::GetWindowDrawList();
+  const float grow = 8 * e.scale;  // the ring's middle, outside the button
+  const float thickness = std::max(4.0f, 8 * e.scale);
+  dl.AddRect(im(e.screen.min - glm::vec2(grow)), im(e.screen.max() + glm::vec2(grow)),
+             packed(glm::vec4(1, 0.92f, 0.55f, 1)), 14 * e.scale, 0, thickness);
+}
+
 void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
-  if (!b.showShortcut || !b.shortcut) return;
-  const std::string name(keyName(*b.shortcut));
+  if (!b.showShortcut || (!b.shortcut && !b.padButton)) return;
+  // The key, then the controller button: "Return · A".
+  std::string hint = b.shortcut ? std::string(keyName(*b.shortcut)) : std::string();
+  if (b.padButton) hint += (hint.empty() ? "" : " \xC2\xB7 ") + padButtonLabel(*b.padButton);
   ImDrawList& dl = *ImGui::GetWindowDrawList();
   const float px = std::min(26.0f * e.scale, e.screen.size.y * 0.3f);
-  const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, 0, name.c_str());
+  const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, 0, hint.c_str());
   const float pad = px * 0.25f;
   const glm::vec2 max(e.screen.max().x, e.screen.min.y);
   const ImVec2 boxMin(max.x - extent.x - 2 * pad, max.y);
   const ImVec2 boxMax(max.x, max.y + extent.y + pad);
   dl.AddRectFilled(boxMin, boxMax, packed(glm::vec4(0, 0, 0, b.interactable ? 0.6f : 0.3f)), pad);
   dl.AddText(font_, px, ImVec2(boxMin.x + pad, boxMin.y + pad * 0.5f),
-             packed(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), name.c_str());
+             packed(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), hint.c_str());
 }
 
 }  // namespace platform
