@@ -10,14 +10,11 @@
 namespace platform {
 
 struct TestAccess {
-  // ---- the world's lifecycle steps ----
+  // ---- the world's safe point ----
   static void processDestroys(World& world) { world.processDestroys(); }
-  static void flushStarts(World& world) { world.flushStarts(); }
 
   // ---- a service's frame hooks ----
-  static void beginFrame(Service& service, World& world) { service.beginFrame(world); }
   static void fixedStep(Service& service, World& world, float dt) { service.fixedStep(world, dt); }
-  static void lateFrame(Service& service, World& world, float dt) { service.lateFrame(world, dt); }
   static void render(Service& service, World& world) { service.render(world); }
 
   // ---- navigation ----

@@ -79,7 +79,6 @@ class SceneManager {
 
  private:
   friend class World;
-  friend struct TestAccess;
 
   // Called by World: advance the load (start of frame), switch scenes (end of frame), build an
   // instance of a prefab now (World::instantiate).
