@@ -217,7 +217,7 @@ void UiService::route(World& world) {
       if (p.released) ads_->pointerReleased(p.position, window_);
     }
     // Escape is the close button's key (refused, like a press, while closing is not allowed).
-    if (input->getKeyDown(SDLK_ESCAPE)) (void)ads_->current()->requestClose();
+    if (input->getKeyDown(Key::Escape)) (void)ads_->current()->requestClose();
     return;
   }
   for (const InputService::Pointer& p : input->pointers()) {
