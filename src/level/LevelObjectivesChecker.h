@@ -21,8 +21,13 @@ class LevelObjectivesChecker : public platform::Behaviour {
   platform::Ref<platform::GameObject> LevelSpawnPoint;  // where the creature starts, and its heading
   std::string ObjectiveText;                            // shown on the level-start panel
   float LevelTime = 0;                                  // the level's time limit, seconds
+  bool haspartner = false;                              // the level has a companion who fights beside the creature
 
   void awake() override;
+
+  // The bridge-burning sequence, started by a hit volume touching the bridge. It comes with the
+  // level's tasks; until then nothing happens.
+  void bridge();
 
   static void Register(platform::TypeRegistry& registry);
 };

@@ -1,0 +1,11 @@
+#include "animals/AnimalScripts.h"
+
+#include "animals/Tamsu_Bullet.h"
+#include "animals/Tamsu_Health.h"
+#include "animals/Tamsu_HealthBar.h"
+
+void registerAnimalScripts(platform::TypeRegistry& registry) {
+  Tamsu_Health::Register(registry);
+  Tamsu_Bullet::Register(registry);
+  Tamsu_HealthBar::Register(registry);
+}
