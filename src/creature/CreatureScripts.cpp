@@ -2,8 +2,14 @@
 
 #include "creature/BlendTreeController.h"
 #include "creature/Footfalls.h"
+#include "creature/Lookat.h"
+#include "creature/MouseOrbitImproved.h"
+#include "creature/RotateCam.h"
 
 void registerCreatureScripts(platform::TypeRegistry& registry) {
   BlendTreeController::Register(registry);
   Footfalls::Register(registry);
+  RotateCam::Register(registry);
+  Lookat::Register(registry);
+  MouseOrbitImproved::Register(registry);
 }
