@@ -3,6 +3,9 @@
 #include "creature/BlendTreeController.h"
 #include "creature/FlameImpact.h"
 #include "creature/Footfalls.h"
+#include "creature/Lookat.h"
+#include "creature/MouseOrbitImproved.h"
+#include "creature/RotateCam.h"
 #include "creature/TriggerCheck.h"
 
 void registerCreatureScripts(platform::TypeRegistry& registry) {
@@ -10,4 +13,7 @@ void registerCreatureScripts(platform::TypeRegistry& registry) {
   Footfalls::Register(registry);
   FlameImpact::Register(registry);
   TriggerCheck::Register(registry);
+  RotateCam::Register(registry);
+  Lookat::Register(registry);
+  MouseOrbitImproved::Register(registry);
 }
