@@ -1,0 +1,136 @@
+// Free mode's living world: the herds and packs by habitat, and a long hunt through them in which
+// no animal leaves the navigation mesh, sinks under the ground or gets a non-finite position,
+// while the dead are replaced out of the creature's sight.
+//
+// The hunt runs EMBERWING_HUNT_MINUTES of game time (2 by default; tools/free-mode-hunt.sh runs
+// the ten-minute hunt).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "animals/AnimalSpawner.h"
+#include "animals/EnemyAI.h"
+#include "animals/Tamsu_Health.h"
+#include "creature/BlendTreeController.h"
+#include "level/GameManager.h"
+#include "platform/core/World.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/navigation/NavigationService.h"
+#include "platform/terrain/Heightmap.h"
+#include "platform/terrain/Terrain.h"
+#include "scenarios/WildlifeWorld.h"
+
+namespace {
+
+struct FreeModeWildlife : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(game.loaded);
+    spawner = test::WildlifeWorld::freeModeSpawner(game);
+    ASSERT_NE(spawner, nullptr);
+  }
+  [[nodiscard]] std::vector<EnemyAI*> animals() const {
+    return spawner->gameObject().getComponentsInChildren<EnemyAI>(false);
+  }
+  // Every animal stands on the mesh, on the ground, at a finite place; the first fault, or "".
+  [[nodiscard]] std::string misplaced() const {
+    const auto& ground = *platform::Terrain::find(*game.world)->heightmap;
+    const auto* nav = game.world->service<platform::NavigationService>();
+    for (const EnemyAI* ai : animals()) {
+      const glm::vec3 p = ai->transform().position();
+      const std::string who = ai->gameObject().name();
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return who + " is nowhere";
+      if (!ground.contains(p.x, p.z)) return who + " left the land";
+      const float below = ground.height(p.x, p.z) - p.y;
+      if (below > 0.05f) return who + " is " + std::to_string(below) + " m under the ground";
+      if (below < -0.5f) return who + " floats " + std::to_string(-below) + " m above the ground";
+      const auto onMesh = nav->nearestPoint(p, {0.75f, 3.0f, 0.75f});
+      if (!onMesh) return who + " is off the navigation mesh";
+    }
+    return "";
+  }
+
+  test::GameSceneWorld game{1, 1, 0};
+  AnimalSpawner* spawner = nullptr;
+};
+
+TEST_F(FreeModeWildlife, HerdsAndPacksLiveInTheirHabitats) {
+  game.run(0.5);
+  ASSERT_GE(spawner->spawnedCount(), 80);
+  EXPECT_EQ(spawner->livingCount(), spawner->spawnedCount());
+  std::map<std::string, int> kinds;
+  for (const EnemyAI* ai : animals()) ++kinds[ai->EnemyNameString];
+  for (const char* kind : {"Goat", "Deer", "Boar", "Rabbit", "Chicken", "Wolf", "Bear", "Lion"}) EXPECT_GT(kinds[kind], 0) << kind;
+  EXPECT_GE(kinds["Wolf"], 3 * 3) << "wolves come in packs";
+  for (const AnimalHerd& herd : spawner->herds) {
+    int members = 0;
+    for (const EnemyAI* ai : animals()) {
+      if (ai->gameObject().name().rfind(herd.name + " ", 0) != 0) continue;
+      ++members;
+      const glm::vec3 p = ai->transform().position();
+      EXPECT_LT(glm::length(glm::vec2(p.x, p.z) - herd.center), herd.radius + 3) << ai->gameObject().name();
+    }
+    EXPECT_EQ(members, herd.count) << herd.name;
+  }
+  EXPECT_EQ(misplaced(), "");
+}
+
+TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTheDead) {
+  const char* minutes = std::getenv("EMBERWING_HUNT_MINUTES");
+  const double seconds = 60.0 * (minutes != nullptr ? std::atof(minutes) : 2.0);
+  spawner->respawnSeconds = 20;  // so that replacements come within the run
+  game.run(2.5);
+  BlendTreeController& creature = *BlendTreeController::Instance;
+  auto* health = creature.gameObject().getComponent<Tamsu_Health>();
+  health->MaxHitPoints = health->HitPoints = 1e9f;  // the hunter survives the wolves
+  auto& input = game.input->scripted();
+  const int start = GameManager::EnemyKilled;
+  const int population = spawner->spawnedCount();
+
+  // The hunter: walks to the nearest living animal, claws it when close, and after each kill
+  // goes for the next. Wherever it is, its prey flees, freezes or fights back.
+  double t = 0;
+  double lastClaw = -10;
+  double nextCheck = 5;
+  while (t < seconds) {
+    EnemyAI* prey = nullptr;
+    float best = 1e9f;
+    const glm::vec3 here = creature.transform().position();
+    for (EnemyAI* ai : animals()) {
+      if (!ai->enabled()) continue;
+      const float d = glm::distance(here, ai->transform().position());
+      if (d < best) {
+        best = d;
+        prey = ai;
+      }
+    }
+    if (prey != nullptr) {
+      const glm::vec3 to = prey->transform().position() - here;
+      const glm::vec3 f = creature.transform().forward();
+      const float error = std::remainder(glm::degrees(std::atan2(to.x, -to.z) - std::atan2(f.x, -f.z)), 360.0f);
+      input.holdAxis("Horizontal", std::clamp(error / 20.0f, -1.0f, 1.0f));
+      input.holdAxis("Vertical", best > 3.0f ? 1.0f : 0.0f);
+      if (best < 4.0f && t - lastClaw > 1.0) {
+        creature.Attack();
+        lastClaw = t;
+      }
+    }
+    game.world->runFrame(test::kFrame);
+    t += test::kFrame;
+    if (t >= nextCheck) {
+      nextCheck += 5;
+      const std::string fault = misplaced();
+      ASSERT_EQ(fault, "") << "at " << t << " s";
+    }
+  }
+  const int kills = GameManager::EnemyKilled - start;
+  EXPECT_GT(kills, 0) << "the hunter caught nothing";
+  EXPECT_EQ(spawner->spawnedCount(), population);
+  EXPECT_GE(spawner->livingCount(), population - kills) << "the dead are replaced";
+  EXPECT_GT(spawner->livingCount(), population - 5);
+}
+
+}  // namespace
