@@ -100,12 +100,13 @@ TEST_F(Mate, StandsNearTheFollowPointAndStrikesTheEnemyItIsHandedEveryTwoAndAHal
   const float full = goatHealth->HitPoints;
   int strikes = 0;
   bool on = false;
+  w.game.run(0.1);
   w.game.runUntil(
       [&] {
         const bool live = mate->attackTrigger->activeSelf();
         if (live && !on) ++strikes;
         on = live;
-        EXPECT_NE(mate->_currentState, LionesFollow::enemyStates::Chase);
+        EXPECT_TRUE(mate->_agent->isStopped()) << "it stands to strike";
         return strikes == 2 && !live;
       },
       5.5);
@@ -127,33 +128,30 @@ TEST_F(Mate, FollowsTheCreatureWalkingAcrossTheLandscapeAndComesHome) {
   box.size = {24, 6, 24};
   follow();
 
+  // The creature walks through home to its far side, so that the mate, trailing it, walks in.
   auto& input = w.game.input->scripted();
+  const glm::vec2 start(w.creaturePosition().x, w.creaturePosition().z);
+  const glm::vec2 end = home + glm::normalize(home - start) * 10.0f;
   float farthest = 0;
-  double walked = 0;
-  const double took = w.game.runUntil(
+  const double walked = w.game.runUntil(
       [&] {
         const glm::vec3 p = w.creaturePosition();
-        const glm::vec2 to = home - glm::vec2(p.x, p.z);
-        const bool arrived = glm::length(to) < 3;
-        if (arrived) {
-          input.releaseAxes();
-        } else {
-          // Steer by the heading error, walking.
-          const glm::vec3 f = w.creature->transform().forward();
-          const float error = glm::degrees(std::atan2(to.x, -to.y) - std::atan2(f.x, -f.z));
-          const float wrapped = std::remainder(error, 360.0f);
-          input.holdAxis("Horizontal", std::clamp(wrapped / 25.0f, -1.0f, 1.0f));
-          input.holdAxis("Vertical", 0.55f);
-          walked += test::kFrame;
-          if (walked > 5) farthest = std::max(farthest, toFollowPoint());
-        }
-        return arrived && LevelObjectivesChecker::Instance->MateIsHome;
+        const glm::vec2 to = end - glm::vec2(p.x, p.z);
+        // Steer by the heading error, walking.
+        const glm::vec3 f = w.creature->transform().forward();
+        const float error = std::remainder(glm::degrees(std::atan2(to.x, -to.y) - std::atan2(f.x, -f.z)), 360.0f);
+        input.holdAxis("Horizontal", std::clamp(error / 25.0f, -1.0f, 1.0f));
+        input.holdAxis("Vertical", 0.55f);
+        farthest = std::max(farthest, toFollowPoint());
+        return glm::length(to) < 2;
       },
-      120);
-  EXPECT_LT(took, 120) << "creature " << glm::length(home - glm::vec2(w.creaturePosition().x, w.creaturePosition().z))
-                       << " m from home, the mate " << toFollowPoint() << " m behind";
-  EXPECT_TRUE(LevelObjectivesChecker::Instance->MateIsHome);
+      150);
+  input.releaseAxes();
+  const glm::vec3 p = w.creaturePosition();
+  ASSERT_LT(glm::length(end - glm::vec2(p.x, p.z)), 2.0f) << "the creature never got home";
   EXPECT_LT(farthest, 30.0f) << "it ran back whenever it fell behind";
+  EXPECT_LT(w.game.runUntil([&] { return LevelObjectivesChecker::Instance->MateIsHome; }, 10), 10)
+      << "the mate stands " << glm::distance(mate->transform().position(), volume.transform().position()) << " m from home";
   EXPECT_GT(walked, 30) << "a walk across the landscape";
 }
 

@@ -2,12 +2,13 @@
 // no animal leaves the navigation mesh, sinks under the ground or gets a non-finite position,
 // while the dead are replaced out of the creature's sight.
 //
-// The hunt runs EMBERWING_HUNT_MINUTES of game time (2 by default; tools/free-mode-hunt.sh runs
+// The hunt runs EMBERWING_HUNT_MINUTES of game time (1 by default; tools/free-mode-hunt.sh runs
 // the ten-minute hunt).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/navigation/NavigationService.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/terrain/Heightmap.h"
 #include "platform/terrain/Terrain.h"
 #include "scenarios/WildlifeWorld.h"
@@ -53,6 +55,15 @@ struct FreeModeWildlife : ::testing::Test {
     return "";
   }
 
+  // Moves the creature there at once, as a landing after a flight would.
+  void place(BlendTreeController& creature, glm::vec2 at) const {
+    const auto& ground = *platform::Terrain::find(*game.world)->heightmap;
+    auto* body = creature.gameObject().getComponent<platform::Rigidbody>();
+    body->setEnabled(false);
+    creature.transform().setPosition({at.x, ground.height(at.x, at.y) + 0.05f, at.y});
+    body->setEnabled(true);
+  }
+
   test::GameSceneWorld game{1, 1, 0};
   AnimalSpawner* spawner = nullptr;
 };
@@ -80,7 +91,7 @@ TEST_F(FreeModeWildlife, HerdsAndPacksLiveInTheirHabitats) {
 
 TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTheDead) {
   const char* minutes = std::getenv("EMBERWING_HUNT_MINUTES");
-  const double seconds = 60.0 * (minutes != nullptr ? std::atof(minutes) : 2.0);
+  const double seconds = 60.0 * (minutes != nullptr ? std::atof(minutes) : 1.0);
   spawner->respawnSeconds = 20;  // so that replacements come within the run
   game.run(2.5);
   BlendTreeController& creature = *BlendTreeController::Instance;
@@ -90,17 +101,27 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
   const int start = GameManager::EnemyKilled;
   const int population = spawner->spawnedCount();
 
-  // The hunter: walks to the nearest living animal, claws it when close, and after each kill
-  // goes for the next. Wherever it is, its prey flees, freezes or fights back.
+  // The hunter runs at the nearest animal its claws can hurt, claws it when close and breathes
+  // fire a little farther out; after each kill it goes for the next. Its prey flees, freezes or
+  // fights back. Every 30 s it moves on to the next herd, as a player would fly there.
   double t = 0;
   double lastClaw = -10;
+  double lastFire = -10;
   double nextCheck = 5;
+  double nextHerd = 30;
+  size_t herd = 0;
   while (t < seconds) {
+    if (t >= nextHerd) {
+      nextHerd += 30;
+      herd = (herd + 1) % spawner->herds.size();
+      const glm::vec2 c = spawner->herds[herd].center + glm::vec2(spawner->herds[herd].radius, 0);
+      place(creature, c);
+    }
     EnemyAI* prey = nullptr;
     float best = 1e9f;
     const glm::vec3 here = creature.transform().position();
     for (EnemyAI* ai : animals()) {
-      if (!ai->enabled()) continue;
+      if (!ai->enabled() || !ai->gameObject().compareTag("Enemy")) continue;
       const float d = glm::distance(here, ai->transform().position());
       if (d < best) {
         best = d;
@@ -112,10 +133,14 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
       const glm::vec3 f = creature.transform().forward();
       const float error = std::remainder(glm::degrees(std::atan2(to.x, -to.z) - std::atan2(f.x, -f.z)), 360.0f);
       input.holdAxis("Horizontal", std::clamp(error / 20.0f, -1.0f, 1.0f));
-      input.holdAxis("Vertical", best > 3.0f ? 1.0f : 0.0f);
+      input.holdAxis("Vertical", best > 2.5f ? 1.0f : 0.0f);
       if (best < 4.0f && t - lastClaw > 1.0) {
         creature.Attack();
         lastClaw = t;
+      }
+      if (best < 7.0f && std::abs(error) < 20 && t - lastFire > 4.0) {
+        creature.FireAttack();
+        lastFire = t;
       }
     }
     game.world->runFrame(test::kFrame);
@@ -127,6 +152,7 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
     }
   }
   const int kills = GameManager::EnemyKilled - start;
+  std::printf("hunt of %.0f s: %d kills, %d of %d living\n", seconds, kills, spawner->livingCount(), population);
   EXPECT_GT(kills, 0) << "the hunter caught nothing";
   EXPECT_EQ(spawner->spawnedCount(), population);
   EXPECT_GE(spawner->livingCount(), population - kills) << "the dead are replaced";
