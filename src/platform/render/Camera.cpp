@@ -1,37 +1,22 @@
 #include "platform/render/Camera.h"
 
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
 namespace platform {
 
-namespace {
-
-// Enabled cameras on active objects, of every world, in the order they were enabled.
-std::vector<Camera*>& enabledCameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
-
-}  // namespace
-
 Camera* Camera::main(const World& world) {
-  Camera* first = nullptr;
-  for (Camera* c : enabledCameras()) {
-    if (&c->world() != &world || !c->isActiveAndEnabled()) continue;
-    if (c->gameObject().tag() == "MainCamera") return c;
-    if (first == nullptr) first = c;
-  }
-  return first;
+  if (Camera* tagged = EnabledComponents<Camera>::first(world, [](const Camera& c) { return c.gameObject().tag() == "MainCamera"; }))
+    return tagged;
+  return EnabledComponents<Camera>::first(world, [](const Camera&) { return true; });
 }
 
-void Camera::onEnable() { enabledCameras().push_back(this); }
+void Camera::onEnable() { EnabledComponents<Camera>::add(this); }
 
-void Camera::onDisable() { std::erase(enabledCameras(), this); }
+void Camera::onDisable() { EnabledComponents<Camera>::remove(this); }
 
 glm::mat4 Camera::projection(float aspect) const {
   return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);

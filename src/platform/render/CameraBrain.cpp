@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -30,8 +31,7 @@ float smoothstep01(float t) { return t * t * (3 - 2 * t); }
 glm::vec3 CameraBrain::clearLineOfSight(const World& world, const Heightmap* ground, const glm::vec3& pivot,
                                         const glm::vec3& desired, float clearance) {
   std::vector<glm::vec4> rocks;
-  for (Vegetation* v : world.findAll<Vegetation>()) {
-    if (!v->isActiveAndEnabled()) continue;
+  for (Vegetation* v : EnabledComponents<Vegetation>::in(world)) {
     const auto& r = v->obstacles();
     rocks.insert(rocks.end(), r.begin(), r.end());
   }
@@ -94,7 +94,7 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
 void CameraBrain::lateFrame(World& world, float /*dt*/) {
   const float dt = world.time().unscaledDeltaTime;  // cameras glide on in a paused game
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* cam : world.findAll<VirtualCamera>()) {
+  for (VirtualCamera* cam : EnabledComponents<VirtualCamera>::in(world)) {
     if (!cam->isActiveAndEnabled()) continue;
     place(world, *cam, dt);
     if (best == nullptr || cam->priority > best->priority ||

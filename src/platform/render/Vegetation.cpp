@@ -4,6 +4,7 @@
 #include <numbers>
 #include <random>
 
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/World.h"
 #include "platform/terrain/Terrain.h"
 
@@ -13,6 +14,10 @@ namespace {
 constexpr float kRockRadius = 1.0f;   // radius of the "rock" shape at scale 1
 constexpr float kTrunkRadius = 0.3f;  // radius of a tree's trunk at its foot, at scale 1
 }
+
+void Vegetation::onEnable() { EnabledComponents<Vegetation>::add(this); }
+
+void Vegetation::onDisable() { EnabledComponents<Vegetation>::remove(this); }
 
 const std::vector<Vegetation::Instance>& Vegetation::instances() const {
   scatter();

@@ -42,6 +42,9 @@ class Vegetation : public Component {
   // ground, radius w), for the navigation mesh to go round.
   [[nodiscard]] std::vector<glm::vec4> solids() const;
 
+  void onEnable() override;
+  void onDisable() override;
+
  private:
   void scatter() const;
   mutable std::weak_ptr<const Heightmap> scatteredFor_;

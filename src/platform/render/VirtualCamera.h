@@ -33,6 +33,7 @@ class VirtualCamera : public Component {
   float clearance = 0.8f;                   // metres kept from the ground and rocks
 
   void onEnable() override;
+  void onDisable() override;
   // Order in which virtual cameras were switched on (ties of priority go to the latest).
   [[nodiscard]] std::uint64_t activation() const { return activation_; }
   // True until the brain has placed it once (it then snaps instead of gliding).

@@ -17,8 +17,12 @@ class Terrain : public Component {
  public:
   std::shared_ptr<const Heightmap> heightmap;  // content/terrain/<name>.json
 
-  // The first active terrain of the live scenes, or nullptr.
+  // The first active terrain of the live scenes, or nullptr. Terrains list themselves while
+  // enabled, so this is cheap enough for every frame.
   static Terrain* find(const World& world);
+
+  void onEnable() override;
+  void onDisable() override;
 };
 
 // A heightmap field: its name, "valley" for content/terrain/valley.json.

@@ -22,6 +22,10 @@ class Canvas : public Component {
   [[nodiscard]] float scaleFor(glm::vec2 window) const;
   // The canvas rectangle in reference pixels (the window divided by the scale).
   [[nodiscard]] UiRect rectFor(glm::vec2 window) const;
+
+  // Canvases list themselves while enabled, so the UI finds them without walking the scenes.
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace platform

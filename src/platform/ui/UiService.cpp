@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -50,6 +51,26 @@ float rollOf(const Transform& t) {
   return glm::degrees(std::atan2(-right.y, right.x));
 }
 
+// Where an object comes in the order of the scenes (the kept scene first, then the active one;
+// roots in order, then each child in order), for drawing canvases in scene order.
+std::vector<size_t> sceneOrder(World& world, const GameObject& object) {
+  std::vector<size_t> key;
+  const GameObject* o = &object;
+  for (; o->parent() != nullptr; o = o->parent()) {
+    const GameObject& parent = *o->parent();
+    for (size_t i = 0; i < parent.childCount(); ++i) {
+      if (parent.child(i) == o) key.push_back(i);
+    }
+  }
+  const Scene* scene = o->scene();
+  for (size_t i = 0; scene != nullptr && i < scene->rootCount(); ++i) {
+    if (scene->root(i) == o) key.push_back(i);
+  }
+  key.push_back(scene == &world.keptScene() ? 0 : 1);
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
 bool hasCanvasAbove(const GameObject& object) {
   for (const GameObject* p = object.parent(); p != nullptr; p = p->parent()) {
     if (p->getComponent<Canvas>() != nullptr) return true;
@@ -82,12 +103,15 @@ void UiService::sceneUnloading(World& /*world*/, Scene& /*scene*/) {
 const std::vector<UiElement>& UiService::layout(World& world) {
   elements_.clear();
   index_.clear();
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : world.findAll<Canvas>()) {
-    if (c->enabled() && !hasCanvasAbove(c->gameObject())) canvases.push_back(c);
+  std::vector<std::pair<std::vector<size_t>, Canvas*>> ordered;
+  for (Canvas* c : EnabledComponents<Canvas>::in(world)) {
+    if (!hasCanvasAbove(c->gameObject())) ordered.emplace_back(sceneOrder(world, c->gameObject()), c);
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+    return a.second->sortOrder != b.second->sortOrder ? a.second->sortOrder < b.second->sortOrder : a.first < b.first;
+  });
+  std::vector<Canvas*> canvases;
+  for (const auto& [order, c] : ordered) canvases.push_back(c);
   for (Canvas* canvas : canvases) {
     const float scale = canvas->scaleFor(window_);
     layoutTree(canvas->gameObject(), *canvas, canvas->rectFor(window_), scale, glm::mat3(1));
