@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -43,18 +44,19 @@ NavMeshInput NavMeshInput::fromWorld(const World& world) {
     if (obstacle->isActiveAndEnabled()) input.obstacles.push_back(obstacle->volume());
   }
   // Trees and rocks: animals go round them, as the creature's eye expects.
-  for (const Vegetation* vegetation : world.findAll<Vegetation>()) {
-    if (!vegetation->isActiveAndEnabled()) continue;
-    for (const glm::vec4& solid : vegetation->solids()) {
-      Obstacle o;
-      for (int i = 0; i < kSolidSides; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / kSolidSides;
-        o.footprint.emplace_back(solid.x + solid.w * std::cos(a), solid.z + solid.w * std::sin(a));
-      }
-      o.minY = solid.y - kSolidDepth;
-      o.maxY = solid.y + kSolidHeight;
-      input.obstacles.push_back(std::move(o));
+  const auto cutOut = [&input](const glm::vec3& foot, float radius) {
+    Obstacle o;
+    for (int i = 0; i < kSolidSides; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kSolidSides;
+      o.footprint.emplace_back(foot.x + radius * std::cos(a), foot.z + radius * std::sin(a));
     }
+    o.minY = foot.y - kSolidDepth;
+    o.maxY = foot.y + kSolidHeight;
+    input.obstacles.push_back(std::move(o));
+  };
+  for (const Vegetation* vegetation : EnabledComponents<Vegetation>::in(world)) {
+    for (const Vegetation::Trunk& trunk : vegetation->trunks()) cutOut(trunk.base, trunk.radius);
+    for (const glm::vec4& rock : vegetation->obstacles()) cutOut(glm::vec3(rock), rock.w);
   }
   return input;
 }

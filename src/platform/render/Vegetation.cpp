@@ -11,9 +11,11 @@
 namespace platform {
 
 namespace {
-constexpr float kRockRadius = 1.0f;   // radius of the "rock" shape at scale 1
-constexpr float kTrunkRadius = 0.3f;  // radius of a tree's trunk at its foot, at scale 1
-}
+constexpr float kRockRadius = 1.0f;  // radius of the "rock" shape at scale 1
+// The "pine" and "broadleaf" shapes at scale 1: trunk radius at the ground, top of the tree.
+constexpr float kPineTrunk = 0.25f, kPineTop = 5.8f;
+constexpr float kBroadleafTrunk = 0.3f, kBroadleafTop = 4.7f;
+}  // namespace
 
 void Vegetation::onEnable() { EnabledComponents<Vegetation>::add(this); }
 
@@ -29,14 +31,9 @@ const std::vector<glm::vec4>& Vegetation::obstacles() const {
   return obstacles_;
 }
 
-std::vector<glm::vec4> Vegetation::solids() const {
+const std::vector<Vegetation::Trunk>& Vegetation::trunks() const {
   scatter();
-  std::vector<glm::vec4> out;
-  for (const Instance& inst : instances_) {
-    if (inst.kind == Kind::Pine || inst.kind == Kind::Broadleaf) out.emplace_back(inst.position, kTrunkRadius * inst.scale);
-    if (inst.kind == Kind::Rock) out.emplace_back(inst.position, kRockRadius * inst.scale);
-  }
-  return out;
+  return trunks_;
 }
 
 void Vegetation::scatter() const {
@@ -47,6 +44,7 @@ void Vegetation::scatter() const {
   scatteredFor_ = map;
   instances_.clear();
   obstacles_.clear();
+  trunks_.clear();
   if (!map) return;
 
   std::mt19937 rng(static_cast<std::uint32_t>(seed));
@@ -79,6 +77,8 @@ void Vegetation::scatter() const {
     return above > 0.8f && above < treeLine * 0.7f && slope < 0.6f;
   });
   for (Instance& inst : instances_) {
+    if (inst.kind == Kind::Pine) trunks_.push_back({inst.position, kPineTrunk * inst.scale, kPineTop * inst.scale});
+    if (inst.kind == Kind::Broadleaf) trunks_.push_back({inst.position, kBroadleafTrunk * inst.scale, kBroadleafTop * inst.scale});
     if (inst.kind != Kind::Rock) continue;
     inst.scale *= 1.4f;
     obstacles_.emplace_back(inst.position, kRockRadius * inst.scale);
