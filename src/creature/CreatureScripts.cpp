@@ -5,6 +5,7 @@
 #include "creature/Lookat.h"
 #include "creature/MouseOrbitImproved.h"
 #include "creature/RotateCam.h"
+#include "creature/TriggerCheck.h"
 
 void registerCreatureScripts(platform::TypeRegistry& registry) {
   BlendTreeController::Register(registry);
@@ -12,4 +13,5 @@ void registerCreatureScripts(platform::TypeRegistry& registry) {
   RotateCam::Register(registry);
   Lookat::Register(registry);
   MouseOrbitImproved::Register(registry);
+  TriggerCheck::Register(registry);
 }
