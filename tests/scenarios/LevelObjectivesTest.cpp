@@ -11,6 +11,10 @@
 #include "creature/RotateCam.h"
 #include "level/GameManager.h"
 #include "level/LevelObjectivesChecker.h"
+#include "menu/CurrencyManager.h"
+#include "menu/MainMenu.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
@@ -134,14 +138,14 @@ TEST(LevelObjectives, BurningTheBridgeTakesTheControlsForFourSeconds) {
   level.run(3.9);
   EXPECT_FALSE(ui.JoyStick->activeSelf());
   EXPECT_FALSE(level.checker().Obj1);
-  level.run(0.2);
+  const double t = level.runUntil([&] { return level.checker().bridgedestroyed; }, 0.2);
+  EXPECT_NEAR(3.9 + t, 4.0, 0.05);
   EXPECT_TRUE(ui.JoyStick->activeSelf());
   EXPECT_TRUE(ui.AttackButtons->activeSelf());
   EXPECT_TRUE(ui.FlyButton->enabled());
   EXPECT_FALSE(level.shown("Levels/Level7/BridgeCam"));
-  EXPECT_TRUE(level.checker().bridgedestroyed);
-  EXPECT_TRUE(level.checker().Obj1);
   level.run(0.05);
+  EXPECT_TRUE(level.checker().Obj1);
   EXPECT_TRUE(level.completed());
 }
 
@@ -176,6 +180,33 @@ TEST(ShowcaseCamera, TheOrbitTurnsRoundTheCreature) {
                                                         glm::normalize(glm::vec2(to.x, to.z)))));
   EXPECT_NEAR(turned, 20 * orbit->speedMod, 2.0f);
   EXPECT_NEAR(glm::length(glm::vec2(from.x, from.z)), glm::length(glm::vec2(to.x, to.z)), 0.05f);
+}
+
+// A level played to its end: the creature flies into the ruined tower's volume, the level is
+// won and paid, and Next loads the next level.
+TEST(LevelObjectives, APlaceReachedIsWonPaidAndNextLoadsTheFollowingLevel) {
+  Level level(3);
+  level.world->service<platform::KeyValueStore>()->setInt("lvlunlock", 3);
+  GameManager::instance->StartTimer();
+  const int before = CurrencyManager::instance->GetCoins();
+  platform::GameObject& creature = level.object("Players/Emberback");
+  auto* body = creature.getComponent<platform::Rigidbody>();
+  body->setEnabled(false);
+  creature.transform().setPosition(level.object("Levels/Level3/RuinedTower").transform().position() + glm::vec3(0, 8, 0));
+  body->setEnabled(true);
+  level.runUntil([&] { return level.completed(); }, 1);
+  ASSERT_TRUE(level.completed());
+  level.runUntil([&] { return level.shown("HUD/LevelCompletePanel"); }, 10);
+  ASSERT_TRUE(level.shown("HUD/LevelCompletePanel"));
+  EXPECT_GT(CurrencyManager::instance->GetCoins(), before + 300);
+  EXPECT_EQ(level.world->service<platform::KeyValueStore>()->getInt("lvlunlock"), 4);
+
+  ASSERT_TRUE(GameUIManager::Instance->NextLevelButton->getComponent<platform::Button>()->press());
+  level.runUntil([] { return LevelObjectivesChecker::Instance && MainMenu::levelNumber == 4 &&
+                             LevelObjectivesChecker::Instance->gameObject().name() == "Level4"; }, 10);
+  ASSERT_TRUE(LevelObjectivesChecker::Instance);
+  EXPECT_EQ(LevelObjectivesChecker::Instance->gameObject().name(), "Level4");
+  EXPECT_FALSE(GameManager::instance->IsCompleted);
 }
 
 }  // namespace
