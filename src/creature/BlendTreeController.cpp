@@ -2,7 +2,19 @@
 
 #include <algorithm>
 
+#include "animals/EnemyAI.h"
+#include "animals/LionesFollow.h"
+#include "animals/Tamsu_Health.h"
+#include "animals/Tamsu_HealthBar.h"
+#include "creature/TriggerCheck.h"
+#include "level/GameManager.h"
+#include "level/LevelObjectivesChecker.h"
 #include "menu/AudioManager.h"
+#include "menu/MainMenu.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -27,6 +39,29 @@ constexpr float kLandingForce = 40000;      // newtons, downward, each step whil
 constexpr float kJumpForce = 20000;         // newtons, upward, one step
 constexpr double kTakeOffSettle = 0.5;      // seconds until the flying state is asserted again
 constexpr const char* kGroundTag = "Ground";
+constexpr const char* kEnemyTag = "Enemy";
+
+// Combat and feeding, seconds of game time after the press.
+constexpr double kComboStep = 1;         // until the combo moves on to its next attack
+constexpr double kClawOpens = 0.6;       // the claw hit volume is live from here ...
+constexpr double kClawLive = 0.3;        // ... for this long
+constexpr double kFireVolumeOpens = 1;   // the fire hit volume is live from here ...
+constexpr double kFireVolumeLive = 0.5;  // ... for this long
+constexpr double kFlamesStart = 0.5;     // flames from here ...
+constexpr double kFlamesLast = 1;        // ... for this long
+constexpr double kFireFades = 1;         // then the last flames die out and the effect is put away
+constexpr double kEatNameShown = 0.5;    // the prey's name, then the health gain
+constexpr double kEatSwallow = 0.3;      // then the kill is gone
+constexpr double kEatHealthShown = 1.5;  // then the bar is refreshed and the label hidden
+constexpr double kSmallPreyHealthShown = 3;
+constexpr double kDeathToEnd = 2;        // from the fall to the end of the level
+constexpr float kFoodHitPoints = 50;     // a meal heals this much (no cap at MaxHitPoints)
+constexpr int kTutorialLevel = 1;
+constexpr int kFreeMode = 1;             // "ModeToPlay"
+
+void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
+  if (object) object->setActive(active);
+}
 
 float axis(const platform::World& world, const char* name) {
   const auto* input = world.service<platform::InputService>();
@@ -224,15 +259,17 @@ void BlendTreeController::FlightEnded() {
   setWingsFlag(false);
 }
 
+// Only the body's own colliders stand on the ground: a hit volume touching a "Ground" volume
+// is not the creature landing.
 void BlendTreeController::onTriggerEnter(const platform::Contact& other) {
-  if (other.tag == kGroundTag) {
+  if (other.tag == kGroundTag && TriggerCheck::byBody(other)) {
     IsGrounded = true;
     FlightEnded();
   }
 }
 
 void BlendTreeController::onTriggerExit(const platform::Contact& other) {
-  if (other.tag == kGroundTag && IsFlying) IsGrounded = false;
+  if (other.tag == kGroundTag && IsFlying && TriggerCheck::byBody(other)) IsGrounded = false;
 }
 
 void BlendTreeController::UpdateStaminaBar() {
@@ -247,20 +284,178 @@ void BlendTreeController::PlayGrassFootSound() {
   if (IsGrounded && AudioManager::instance) AudioManager::instance->PlaySound("GrassFoot");
 }
 
+void BlendTreeController::playAttackSound() {
+  if (auto* emitter = gameObject().getComponent<platform::AudioSource>()) emitter->Play();
+}
+
+// The three flags hold one of three patterns; each test reads them as they stand, and a started
+// routine changes them only after its wait, so one press plays one attack.
 void BlendTreeController::Attack() {
+  playAttackSound();
+  startRoutine(ClawAttackCube());
+  if (!ClawAttacked && RightAttacked && LeftAttacked) startRoutine(ClawAttack());
+  if (ClawAttacked && !RightAttacked && LeftAttacked) startRoutine(RightAttack());
+  if (ClawAttacked && RightAttacked && !LeftAttacked) startRoutine(LeftAttack());
+}
+
+platform::Routine BlendTreeController::ClawAttack() {
   if (animator) animator->setTrigger("ClawAttack");
+  co_await platform::waitForSeconds(kComboStep);
+  ClawAttacked = true;
+  RightAttacked = false;
+  LeftAttacked = true;
+}
+
+platform::Routine BlendTreeController::RightAttack() {
+  if (animator) animator->setTrigger("RightAttack");
+  co_await platform::waitForSeconds(kComboStep);
+  ClawAttacked = true;
+  RightAttacked = true;
+  LeftAttacked = false;
+}
+
+platform::Routine BlendTreeController::LeftAttack() {
+  if (animator) animator->setTrigger("LeftAttack");
+  co_await platform::waitForSeconds(kComboStep);
+  ClawAttacked = false;
+  RightAttacked = true;
+  LeftAttacked = true;
+}
+
+platform::Routine BlendTreeController::ClawAttackCube() {
+  co_await platform::waitForSeconds(kClawOpens);
+  setActive(EnemyDamageBox, true);
+  co_await platform::waitForSeconds(kClawLive);
+  setActive(EnemyDamageBox, false);
 }
 
 void BlendTreeController::FireAttack() {
+  playAttackSound();
+  startRoutine(AttackingCube());
   if (animator) animator->setTrigger("FireAttack");
+  setActive(FireParticle, true);
+  startRoutine(FireAttacking());
+}
+
+platform::Routine BlendTreeController::AttackingCube() {
+  co_await platform::waitForSeconds(kFireVolumeOpens);
+  setActive(EnemyFireDamageBox, true);
+  co_await platform::waitForSeconds(kFireVolumeLive);
+  setActive(EnemyFireDamageBox, false);
+}
+
+platform::Routine BlendTreeController::FireAttacking() {
+  co_await platform::waitForSeconds(kFlamesStart);
+  if (FireParticle) {
+    if (auto* flames = FireParticle->getComponent<platform::ParticleSystem>()) flames->Play();
+  }
+  co_await platform::waitForSeconds(kFlamesLast);
+  if (FireParticle) {
+    if (auto* flames = FireParticle->getComponent<platform::ParticleSystem>()) flames->Stop();
+  }
+  co_await platform::waitForSeconds(kFireFades);
+  setActive(FireParticle, false);
 }
 
 void BlendTreeController::Eat() {
+  if (_isDead) return;
+  GameUIManager* ui = GameUIManager::Instance.get();
+  const bool career = MainMenu::levelNumber != kTutorialLevel;
+  // A food volume already put away (eaten, or its kill gone) holds nothing more to eat.
+  platform::GameObject* food = TriggerCheck::FoodCollider.get();
+  const bool hasFood = food != nullptr && food->activeInHierarchy();
+  platform::Ref<platform::GameObject> kill = TriggerCheck::DeadAnimal;
+  if (career && hasFood) {
+    if (kill && LionJaw) {
+      // The kill hangs from the mouth from now on.
+      kill->setParent(LionJaw.get());
+      kill->transform().setPosition(LionJaw->transform().position());
+      kill->transform().setRotation(LionJaw->transform().rotation());
+    }
+    if (const auto* prey = food->getComponentInParent<EnemyAI>(); prey != nullptr && ui != nullptr) {
+      if (ui->EatingAnimName) ui->EatingAnimName->text = prey->EnemyNameString;
+      setActive(ui->EatingTxtContainer, true);
+    }
+  }
+  if (GameManager::instance) setActive(GameManager::instance->EatButton, false);
   if (animator) animator->setTrigger("Eat");
+  if (AudioManager::instance) AudioManager::instance->PlaySound("Eating");
+  if (career && hasFood) {
+    food->setActive(false);
+    startRoutine(EatingCoroutine(kill));
+  }
+}
+
+bool BlendTreeController::gainFoodHealth() {
+  auto* health = gameObject().getComponent<Tamsu_Health>();
+  if (health == nullptr || health->HitPoints >= health->MaxHitPoints) return false;
+  health->HitPoints += kFoodHitPoints;
+  if (GameUIManager* ui = GameUIManager::Instance.get()) {
+    setActive(ui->HealthTextContainer, true);
+    // The label shows the hit points actually gained.
+    if (ui->HealthIncreaseText)
+      ui->HealthIncreaseText->text = "Health" + ("+ " + std::to_string(static_cast<int>(kFoodHitPoints)));
+  }
+  return true;
+}
+
+void BlendTreeController::refreshHealthBar() {
+  if (!TamsuHealthBar) return;
+  if (const auto* health = gameObject().getComponent<Tamsu_Health>()) TamsuHealthBar->UpdateHealthBar(*health);
+}
+
+// `kill` is the carcass in the mouth, taken when eating began: touching another food volume
+// meanwhile must not make this meal swallow that one.
+platform::Routine BlendTreeController::EatingCoroutine(platform::Ref<platform::GameObject> kill) {
+  co_await platform::waitForSeconds(kEatNameShown);
+  GameUIManager* ui = GameUIManager::Instance.get();
+  if (ui != nullptr) setActive(ui->EatingTxtContainer, false);
+  gainFoodHealth();
+  co_await platform::waitForSeconds(kEatSwallow);
+  if (MainMenu::levelNumber != kTutorialLevel && kill) world().destroy(*kill);
+  co_await platform::waitForSeconds(kEatHealthShown);
+  refreshHealthBar();
+  ui = GameUIManager::Instance.get();
+  if (ui != nullptr) setActive(ui->HealthTextContainer, false);
+}
+
+platform::Routine BlendTreeController::EatingCoroutine1() {
+  if (gainFoodHealth()) platform::log::line("Maza A gaya");
+  co_await platform::waitForSeconds(kSmallPreyHealthShown);
+  refreshHealthBar();
+  if (GameUIManager* ui = GameUIManager::Instance.get()) setActive(ui->HealthTextContainer, false);
 }
 
 void BlendTreeController::Drink() {
   if (animator) animator->setTrigger("Drink");
+}
+
+void BlendTreeController::OnDeath() { startRoutine(LionDeathCo()); }
+
+platform::Routine BlendTreeController::LionDeathCo() {
+  _isDead = true;
+  if (GameUIManager::Instance) GameUIManager::Instance->ControlsOFF();
+  if (animator) animator->setBool("Death", true);
+  co_await platform::waitForSeconds(kDeathToEnd);
+  const auto* saved = world().service<platform::KeyValueStore>();
+  const int mode = saved != nullptr ? saved->getInt("ModeToPlay", 0) : 0;
+  if (mode == kFreeMode) {
+    if (GameUIManager::Instance) GameUIManager::Instance->FreeMCompletePanel();
+  } else if (GameManager::instance) {
+    GameManager::instance->LevelFailed();
+  }
+}
+
+void BlendTreeController::onCollisionEnter(const platform::Contact& other) {
+  if (other.tag != kEnemyTag) return;
+  platform::log::line("Enemyhit");
+  ColliedEnenmy = other.gameObject;
+  const auto* saved = world().service<platform::KeyValueStore>();
+  const int mode = saved != nullptr ? saved->getInt("ModeToPlay", 0) : 0;
+  if (MainMenu::levelNumber != kTutorialLevel && mode != kFreeMode && LevelObjectivesChecker::Instance &&
+      LevelObjectivesChecker::Instance->haspartner && LionesFollow::Instance) {
+    LionesFollow::Instance->Enemyreference();
+  }
 }
 
 void BlendTreeController::setWingsFlag(bool fly) {
@@ -295,6 +490,7 @@ void BlendTreeController::Register(platform::TypeRegistry& registry) {
       .field("SReduceSpeed", &BlendTreeController::SReduceSpeed)
       .field("StaminaBar", &BlendTreeController::StaminaBar)
       .field("LionJaw", &BlendTreeController::LionJaw)
+      .field("TamsuHealthBar", &BlendTreeController::TamsuHealthBar)
       .field("FreeLookCam", &BlendTreeController::FreeLookCam)
       .field("WindParticals", &BlendTreeController::WindParticals)
       .op("Jump", &BlendTreeController::Jump)
@@ -305,5 +501,6 @@ void BlendTreeController::Register(platform::TypeRegistry& registry) {
       .op("Attack", &BlendTreeController::Attack)
       .op("FireAttack", &BlendTreeController::FireAttack)
       .op("Eat", &BlendTreeController::Eat)
-      .op("Drink", &BlendTreeController::Drink);
+      .op("Drink", &BlendTreeController::Drink)
+      .op("OnDeath", &BlendTreeController::OnDeath);
 }

@@ -8,6 +8,12 @@
 // The fly button takes off (box collider off, flight camera, height slider) or commands a
 // landing (box collider back, ground camera, a downward force until a "Ground" volume is met).
 // While airborne the body climbs to the flight-height slider's value and glides forward.
+//
+// Combat: the claw button plays the next step of a three-step combo (claw, right, left) and
+// opens the claw hit volume from 0.6 s to 0.9 s after the press; the fire button breathes fire
+// from 0.5 s to 1.5 s and opens the fire hit volume from 1 s to 1.5 s. The hit volumes deal
+// CurrentLionDamage to the animals they touch. Eating a kill heals 50 hit points; at zero hit
+// points the creature dies and the level ends (career: failed; free mode: the result panel).
 
 #include <vector>
 
@@ -24,6 +30,8 @@ class BoxCollider;
 class Slider;
 class Image;
 }  // namespace platform
+
+class Tamsu_HealthBar;
 
 class BlendTreeController : public platform::Behaviour {
  public:
@@ -55,6 +63,7 @@ class BlendTreeController : public platform::Behaviour {
   bool Right = false;      // joystick turn to the right this step
   bool Left1 = false;      // camera swipe to the left this step
   bool Right1 = false;     // camera swipe to the right this step
+  platform::Ref<Tamsu_HealthBar> TamsuHealthBar;  // the creature's own bar, refreshed after eating
   platform::Ref<platform::GameObject> Wings;  // the wings, with their own state machine ("fly")
   int LionDamage = 0;                   // damage of one hit
   static inline int CurrentLionDamage = 0;  // LionDamage, published before the first frame
@@ -76,6 +85,7 @@ class BlendTreeController : public platform::Behaviour {
   void fixedUpdate() override;
   void onTriggerEnter(const platform::Contact& other) override;
   void onTriggerExit(const platform::Contact& other) override;
+  void onCollisionEnter(const platform::Contact& other) override;
 
   void Jump();
   void FlyButton();
@@ -85,17 +95,33 @@ class BlendTreeController : public platform::Behaviour {
   void PlayFootSound();
   void PlayGrassFootSound();
 
-  // The attacks, eating and drinking that the HUD's buttons call. Their combos, hit windows and
-  // feeding come with the creature's combat; until then they only play their animation.
+  // The attacks, eating and drinking that the HUD's buttons call.
   void Attack();
   void FireAttack();
   void Eat();
   void Drink();
+  // Bound in the scene to the death event of the creature's own health.
+  void OnDeath();
+  // The health gain after swallowing small prey.
+  platform::Routine EatingCoroutine1();
 
   static void Register(platform::TypeRegistry& registry);
 
  private:
   platform::Routine FlyingWaitCo();
+  platform::Routine ClawAttack();
+  platform::Routine RightAttack();
+  platform::Routine LeftAttack();
+  platform::Routine ClawAttackCube();
+  platform::Routine AttackingCube();
+  platform::Routine FireAttacking();
+  platform::Routine EatingCoroutine(platform::Ref<platform::GameObject> kill);
+  platform::Routine LionDeathCo();
+  // Plays the creature's own sound emitter from the start.
+  void playAttackSound();
+  // Adds the food's hit points when below full, showing the label; true when it healed.
+  bool gainFoodHealth();
+  void refreshHealthBar();
   void setWingsFlag(bool fly);
   void setInterfaceGroup(bool flyingSlider, bool active);
   void turn(float degrees);

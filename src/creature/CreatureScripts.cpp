@@ -1,6 +1,7 @@
 #include "creature/CreatureScripts.h"
 
 #include "creature/BlendTreeController.h"
+#include "creature/FlameImpact.h"
 #include "creature/Footfalls.h"
 #include "creature/Lookat.h"
 #include "creature/MouseOrbitImproved.h"
@@ -10,8 +11,9 @@
 void registerCreatureScripts(platform::TypeRegistry& registry) {
   BlendTreeController::Register(registry);
   Footfalls::Register(registry);
+  FlameImpact::Register(registry);
+  TriggerCheck::Register(registry);
   RotateCam::Register(registry);
   Lookat::Register(registry);
   MouseOrbitImproved::Register(registry);
-  TriggerCheck::Register(registry);
 }

@@ -1,5 +1,6 @@
 #include "game/GameScripts.h"
 
+#include "animals/AnimalScripts.h"
 #include "creature/CreatureScripts.h"
 #include "level/LevelScripts.h"
 #include "menu/MenuScripts.h"
@@ -12,6 +13,7 @@ void registerGameScripts(platform::TypeRegistry& registry) {
   registerLevelScripts(registry);
   registerCreatureScripts(registry);
   registerUiScripts(registry);
+  registerAnimalScripts(registry);
 }
 
 }  // namespace game

@@ -19,8 +19,11 @@ constexpr float kLoadedProgress = 0.9f;  // a load's raw progress once the scene
 }  // namespace
 
 void QuickPlay::start() {
-  // The menu's own tune, as the main menu plays it.
-  if (AudioManager::instance) AudioManager::instance->PlaySound("MainMenu");
+  // The menu's own tune in place of the gameplay tune, as the main menu swaps them.
+  if (AudioManager::instance) {
+    AudioManager::instance->StopSound("GamePlay");
+    AudioManager::instance->PlaySound("MainMenu");
+  }
 }
 
 void QuickPlay::Play() {

@@ -12,6 +12,8 @@
 #include "level/GameManager.h"
 #include "level/LevelObjectivesChecker.h"
 #include "level/TimeManager.h"
+#include "menu/MainMenu.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/navigation/NavigationService.h"
 #include "platform/render/MiniMapItem.h"
@@ -30,11 +32,13 @@ constexpr float kReachedWithin = 6;         // metres from a place to the path's
 
 float flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
+// One world loads the game scene again for each level, as Next does.
 TEST(CareerLevels, EachStartsAtItsSpawnPointWithItsObjectiveAndTime) {
+  test::GameSceneWorld game(kCareer, kFirstCareerLevel, 0);
   for (int n = kFirstCareerLevel; n <= kLastLevel; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
-    test::GameSceneWorld game(kCareer, n, 0);
-    ASSERT_TRUE(game.loaded);
+    MainMenu::levelNumber = n;
+    ASSERT_TRUE(game.world->scenes().loadScene(game::kGameScene));
     game.run(0.1);
     ASSERT_TRUE(LevelObjectivesChecker::Instance);
     const LevelObjectivesChecker& checker = *LevelObjectivesChecker::Instance;
@@ -69,8 +73,8 @@ TEST(CareerLevels, EachStartsAtItsSpawnPointWithItsObjectiveAndTime) {
 TEST(CareerLevels, PlacesAreReachableAndTheTimeAllowsTheFlight) {
   test::GameSceneWorld game(kCareer, kFirstCareerLevel, 0);
   ASSERT_TRUE(game.loaded);
-  auto& navigation = game.world->addService<platform::NavigationService>();
-  navigation.bake(*game.world);
+  ASSERT_NE(game.world->service<platform::NavigationService>(), nullptr);
+  const platform::NavigationService& navigation = *game.world->service<platform::NavigationService>();
   ASSERT_TRUE(navigation.hasMesh());
   const glm::vec3 searchBox{8, 30, 8};
   ASSERT_EQ(GameManager::instance->Levels.size(), static_cast<size_t>(kLastLevel));

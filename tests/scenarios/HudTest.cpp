@@ -141,7 +141,7 @@ TEST(Hud, TheObjectiveMessageWithoutALevelKeepsThePanelText) {
 TEST(Hud, LevelStartAndNextEventsNameTheirLevels) {
   test::GameSceneWorld game(0, 3, 0);
   ASSERT_TRUE(game.loaded);
-  auto& sdk = game.world->addService<platform::analytics::LocalAnalytics>(game.data.path(), game.world->settings());
+  auto& sdk = *game.world->service<platform::analytics::LocalAnalytics>();
   sdk.obtainDefaultInstance();
   game.run(0.5);
   GameUIManager::Instance->NextButton();

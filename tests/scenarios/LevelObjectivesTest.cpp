@@ -1,5 +1,4 @@
-// The level objectives on the real career levels: kills counted as an animal's death counts
-// them, the named target, the first place with the mate, home too early and on time, the
+// The level objectives on the real career levels: kills through the animals' own death, the named target, the first place with the mate, home too early and on time, the
 // bridge burning with the controls gone; and the showcase orbit of the end sequences.
 
 #include <gtest/gtest.h>
@@ -8,6 +7,9 @@
 
 #include <glm/glm.hpp>
 
+#include "animals/EnemyAI.h"
+#include "animals/LionesFollow.h"
+#include "creature/BlendTreeController.h"
 #include "creature/RotateCam.h"
 #include "level/GameManager.h"
 #include "level/LevelObjectivesChecker.h"
@@ -32,12 +34,11 @@ struct Level : test::GameSceneWorld {
   [[nodiscard]] LevelObjectivesChecker& checker() const { return *LevelObjectivesChecker::Instance; }
   [[nodiscard]] bool completed() const { return GameManager::instance->IsCompleted; }
   [[nodiscard]] bool shown(const std::string& path) const { return object(path).activeInHierarchy(); }
-  // An animal's death as it reaches the level: the named target marks itself, the kill is
-  // counted, then the kill task is tested.
-  void kill(const std::string& animalName = "") {
-    if (!animalName.empty() && animalName == checker().EnemyNameTokill) checker().Obj0 = true;
-    GameManager::EnemyKilled += 1;
-    checker().CheckKillCompletedOrNot();
+  // The death of the level's animal of that name (its health at zero calls Die).
+  void kill(const std::string& animalName) {
+    platform::GameObject* animal = checker().Enemies->findChild(animalName);
+    ASSERT_NE(animal, nullptr) << animalName;
+    animal->getComponent<EnemyAI>()->Die();
   }
   // The creature entering a place's volume, as its contacts report it.
   void enterFirstPlace() {
@@ -54,11 +55,11 @@ struct Level : test::GameSceneWorld {
 TEST(LevelObjectives, TheKillTargetCompletesOnTheNextPhysicsStep) {
   Level level(2);
   ASSERT_EQ(level.checker().EnemiesToKill, 3);
-  level.kill();
-  level.kill();
+  level.kill("Goat0");
+  level.kill("Goat1");
   level.run(0.5);
   EXPECT_FALSE(level.completed());
-  level.kill();
+  level.kill("Deer3");
   EXPECT_TRUE(level.checker().Obj1);
   EXPECT_FALSE(level.completed());
   level.run(0.05);
@@ -68,11 +69,25 @@ TEST(LevelObjectives, TheKillTargetCompletesOnTheNextPhysicsStep) {
   EXPECT_FALSE(level.shown("HUD/killTextContainer"));
 }
 
+// The friend rule: at the kill target the animal that last bumped the creature is spared.
+TEST(LevelObjectives, TheFriendRuleSparesTheLastAnimalThatBumpedTheCreature) {
+  Level level(13);
+  ASSERT_TRUE(level.checker().Friend);
+  platform::GameObject& spared = *level.checker().Enemies->findChild("Boar9");
+  BlendTreeController::ColliedEnenmy = &spared;
+  for (const char* name : {"Deer0", "Deer1", "Deer2", "Deer3", "Goat4", "Goat5", "Goat6"}) level.kill(name);
+  EXPECT_FALSE(spared.getComponent<EnemyAI>()->Dead);
+  level.kill("Boar7");
+  EXPECT_TRUE(spared.getComponent<EnemyAI>()->Dead);
+  level.run(0.05);
+  EXPECT_TRUE(level.completed());
+}
+
 // A named target: other kills do not complete, however many; the named one then does.
 TEST(LevelObjectives, TheNamedTargetMustBeAmongTheKills) {
   Level level(10);
   ASSERT_EQ(level.checker().EnemyNameTokill, "Alpha Wolf");
-  for (int i = 0; i < 5; ++i) level.kill("Wolf");
+  for (const char* name : {"Wolf1", "Wolf2", "Wolf3", "Wolf4"}) level.kill(name);
   level.run(0.5);
   EXPECT_FALSE(level.completed());
   level.kill("Alpha Wolf");
@@ -92,8 +107,10 @@ TEST(LevelObjectives, HomeBeforeTheMateAsksForHerAndAfterHerCompletes) {
   EXPECT_TRUE(level.shown("Levels/Level8/HomeTrigger"));
   level.run(1.9);
   EXPECT_TRUE(level.shown("Levels/Level8/EastPlain"));
+  EXPECT_FALSE(level.checker().Mate->getComponent<LionesFollow>()->enabled());
   level.run(0.2);
   EXPECT_FALSE(level.shown("Levels/Level8/EastPlain"));
+  EXPECT_TRUE(level.checker().Mate->getComponent<LionesFollow>()->enabled()) << "the mate follows";
   EXPECT_TRUE(level.shown("HUD/TaskButtons/TaskButton1/Tick"));
 
   level.enterHome();
@@ -118,6 +135,7 @@ TEST(LevelObjectives, TheCubJoinsAfterThreeSecondsAndHasItsOwnMessage) {
   EXPECT_TRUE(level.shown("Levels/Level11/HighRidge"));
   level.run(0.2);
   EXPECT_FALSE(level.shown("Levels/Level11/HighRidge"));
+  EXPECT_TRUE(level.checker().CuB->getComponent<LionesFollow>()->enabled());
   level.enterHome();
   EXPECT_EQ(level.message(), " Bring Your CUB Home  ");
 }

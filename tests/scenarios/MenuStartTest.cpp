@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "scenarios/GameSceneWorld.h"
+#include "menu/MainMenu.h"
+#include "menu/PlayerSelManager.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
 
 namespace {

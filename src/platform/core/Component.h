@@ -33,6 +33,8 @@ struct Contact {
   Ref<Component> collider;      // the other collider
   Ref<GameObject> gameObject;   // the object that carries it
   std::string tag;              // that object's tag at the moment of contact
+  Ref<Component> ownCollider;   // the receiver's collider in the pair (on its object or, for a
+                                // body, on one of its children: a hit volume, say)
 };
 
 class Component : public EngineObject {

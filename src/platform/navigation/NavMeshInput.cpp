@@ -2,14 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Vegetation.h"
 #include "platform/terrain/Terrain.h"
 
 namespace platform {
+
+namespace {
+
+constexpr int kSolidSides = 8;         // a trunk or rock is cut out as an octagon round it
+constexpr float kSolidHeight = 3.0f;   // metres above its foot that a trunk or rock blocks
+constexpr float kSolidDepth = 1.0f;    // and below it, for ground that rises round it
+
+}  // namespace
 
 std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
@@ -31,6 +41,20 @@ NavMeshInput NavMeshInput::fromWorld(const World& world) {
   if (PhysicsWorld* physics = world.service<PhysicsWorld>()) physics->obstacleTriangles(input.vertices, input.indices);
   for (const NavMeshObstacle* obstacle : world.findAll<NavMeshObstacle>()) {
     if (obstacle->isActiveAndEnabled()) input.obstacles.push_back(obstacle->volume());
+  }
+  // Trees and rocks: animals go round them, as the creature's eye expects.
+  for (const Vegetation* vegetation : world.findAll<Vegetation>()) {
+    if (!vegetation->isActiveAndEnabled()) continue;
+    for (const glm::vec4& solid : vegetation->solids()) {
+      Obstacle o;
+      for (int i = 0; i < kSolidSides; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSolidSides;
+        o.footprint.emplace_back(solid.x + solid.w * std::cos(a), solid.z + solid.w * std::sin(a));
+      }
+      o.minY = solid.y - kSolidDepth;
+      o.maxY = solid.y + kSolidHeight;
+      input.obstacles.push_back(std::move(o));
+    }
   }
   return input;
 }

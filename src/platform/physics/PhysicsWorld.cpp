@@ -831,8 +831,10 @@ void PhysicsWorld::dispatchContacts(World& world) {
     return c;
   };
   auto deliver = [&](const Pair& pair, World::ContactKind kind) {
-    const Contact toA = contactOf(pair.b);
-    const Contact toB = contactOf(pair.a);
+    Contact toA = contactOf(pair.b);
+    Contact toB = contactOf(pair.a);
+    toA.ownCollider = pair.a.collider;
+    toB.ownCollider = pair.b.collider;
     if (GameObject* o = pair.a.object.get()) world.sendContact(*o, kind, toA);
     if (GameObject* o = pair.a.bodyObject.get()) world.sendContact(*o, kind, toA);
     if (GameObject* o = pair.b.object.get()) world.sendContact(*o, kind, toB);

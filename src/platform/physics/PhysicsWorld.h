@@ -17,7 +17,8 @@
 // - not reported: pairs of colliders on one rigidbody; static against static; kinematic against
 //   static, kinematic or the terrain; a static trigger against a static trigger.
 // Each side's behaviours hear of the other collider (its component, its object, the object's
-// tag); when a collider sits on a child of its rigidbody, the rigidbody's object hears too.
+// tag) and of their own collider in the pair; when a collider sits on a child of its
+// rigidbody, the rigidbody's object hears too.
 //
 // Add the service before the first scene loads: components register when switched on.
 

@@ -1,7 +1,9 @@
 #pragma once
 // The camera the world is drawn through. The main camera is the first active Camera whose
 // object is tagged "MainCamera", else the first active Camera. The camera brain moves it to the
-// live virtual camera; without virtual cameras it stays where its object is.
+// live virtual camera; without virtual cameras it stays where its object is. Cameras list
+// themselves while enabled, so finding the main one (every animal's health bar does, each frame)
+// never walks the scene.
 
 #include <glm/glm.hpp>
 
@@ -21,6 +23,9 @@ class Camera : public Component {
   // Projection for a drawable of this aspect ratio (width / height).
   [[nodiscard]] glm::mat4 projection(float aspect) const;
   [[nodiscard]] glm::mat4 view() const;  // world to camera space
+
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace platform

@@ -10,7 +10,8 @@
 namespace platform {
 
 namespace {
-constexpr float kRockRadius = 1.0f;  // radius of the "rock" shape at scale 1
+constexpr float kRockRadius = 1.0f;   // radius of the "rock" shape at scale 1
+constexpr float kTrunkRadius = 0.3f;  // radius of a tree's trunk at its foot, at scale 1
 }
 
 const std::vector<Vegetation::Instance>& Vegetation::instances() const {
@@ -21,6 +22,16 @@ const std::vector<Vegetation::Instance>& Vegetation::instances() const {
 const std::vector<glm::vec4>& Vegetation::obstacles() const {
   scatter();
   return obstacles_;
+}
+
+std::vector<glm::vec4> Vegetation::solids() const {
+  scatter();
+  std::vector<glm::vec4> out;
+  for (const Instance& inst : instances_) {
+    if (inst.kind == Kind::Pine || inst.kind == Kind::Broadleaf) out.emplace_back(inst.position, kTrunkRadius * inst.scale);
+    if (inst.kind == Kind::Rock) out.emplace_back(inst.position, kRockRadius * inst.scale);
+  }
+  return out;
 }
 
 void Vegetation::scatter() const {

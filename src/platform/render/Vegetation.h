@@ -38,6 +38,9 @@ class Vegetation : public Component {
   [[nodiscard]] const std::vector<Instance>& instances() const;
   // Rocks as spheres (centre xyz, radius w), for keeping cameras out of them.
   [[nodiscard]] const std::vector<glm::vec4>& obstacles() const;
+  // What nothing walks through: tree trunks and rocks as upright cylinders (foot xyz on the
+  // ground, radius w), for the navigation mesh to go round.
+  [[nodiscard]] std::vector<glm::vec4> solids() const;
 
  private:
   void scatter() const;

@@ -1,0 +1,42 @@
+#include "animals/Tamsu_Bullet.h"
+
+#include "animals/EnemyAI.h"
+#include "animals/Tamsu_Health.h"
+#include "creature/BlendTreeController.h"
+#include "level/LevelObjectivesChecker.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace {
+constexpr float kPushPerDamage = 10;  // newtons of push per point of Damage
+}
+
+// start runs once, before the volume's first physics step: later changes of the class-wide
+// values do not reach a volume that has been live once.
+void Tamsu_Bullet::start() {
+  Damage = static_cast<float>(EnemyAI::CurrentPlayerDamage);
+  DamageToEnemy = static_cast<float>(BlendTreeController::CurrentLionDamage);
+}
+
+void Tamsu_Bullet::onTriggerEnter(const platform::Contact& other) {
+  platform::GameObject* o = other.gameObject.get();
+  if (o == nullptr) return;
+  if (auto* body = o->getComponent<platform::Rigidbody>())
+    body->addForce(transform().forward() * (Damage * kPushPerDamage), platform::ForceMode::Force);
+  if (other.tag == "Enemy" && gameObject().tag() != "Enemy") {
+    if (auto* health = o->getComponent<Tamsu_Health>()) health->ApplyDamage(DamageToEnemy, &gameObject());
+    if (_particle) _particle->Play();
+  }
+  if (other.tag == "bridge" && LevelObjectivesChecker::Instance) LevelObjectivesChecker::Instance->bridge();
+  if (other.tag == "Player") {
+    if (auto* health = o->getComponent<Tamsu_Health>()) health->ApplyDamage(Damage, &gameObject());
+    if (_particle) _particle->Play();
+  }
+}
+
+void Tamsu_Bullet::Register(platform::TypeRegistry& registry) {
+  registry.add<Tamsu_Bullet>("Tamsu_Bullet").field("_particle", &Tamsu_Bullet::_particle);
+}
