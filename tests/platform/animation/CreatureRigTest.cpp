@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include "game/GameScripts.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/CreatureRig.h"
 #include "platform/animation/ProceduralClips.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
 
 using namespace platform;
 
@@ -32,6 +36,11 @@ struct RigFixture : ::testing::Test {
   void SetUp() override {
     registerRenderComponents(world.registry());
     registerAnimationComponents(world.registry());
+    // The game's prefabs also carry sound, bodies, health and hit volumes.
+    registerAudioComponents(world.registry());
+    registerPhysicsComponents(world.registry());
+    registerUiComponents(world.registry());
+    game::registerGameScripts(world.registry());
   }
   GameObject& spawn(const std::string& prefab) { return world.instantiate(*world.scenes().prefab(prefab)); }
 };
