@@ -11,6 +11,7 @@
 #include "level/TimeManager.h"
 #include "menu/CurrencyManager.h"
 #include "menu/MainMenu.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/save/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
@@ -231,12 +232,14 @@ TEST(RewardMultiplier, PaysTheDifferenceAtOnceAndRelabelsAfterTwoSeconds) {
   EXPECT_EQ(game.coins(), beforeLevel + 150);
 }
 
-// Which of the first two buttons shows is random, and both are offered over a few runs.
+// Which of the first two buttons shows is random, and both are offered over a few runs (the game
+// scene loaded again in one world, as a restart does).
 TEST(RewardMultiplier, EachPanelOffersOneOfTheFirstTwoButtons) {
   bool seen[2] = {false, false};
+  Game game(kCareer, 2, 0);
   for (int run = 0; run < 8; ++run) {
-    Game game(kCareer, 2, 0);
     game.world->random().seed(static_cast<std::uint64_t>(run));
+    ASSERT_TRUE(game.world->scenes().loadScene(game::kGameScene));
     game.begin();
     GameManager::instance->LevelFailed();
     game.run(5.1);
