@@ -19,7 +19,7 @@ constexpr int kFree = 1;
 struct Orbit : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(game.loaded);
-    game.run(0.1);
+    game.run(2.2);  // the free-mode controls (and the swipe area that owns the look axes) are up
     platform::GameObject& camera = game.world->createObject("OrbitCam");
     orbit = &camera.addComponent<MouseOrbitImproved>();
     game.run(test::kFrame);

@@ -29,6 +29,11 @@ class ScriptedInput {
   void keyDown(SDL_Keycode key);
   void keyUp(SDL_Keycode key);
 
+  // A game controller's stick held at a deflection (x right, y up, each -1..1), as the pad's
+  // own motion events would report it.
+  enum class Stick : std::uint8_t { Left, Right };
+  void padStick(Stick stick, glm::vec2 value);
+
   // A finger (id ≥ 0) at a window pixel. Moves and releases apply at the next frame, like
   // real events.
   void fingerDown(std::int64_t finger, glm::vec2 pixel);

@@ -82,6 +82,8 @@ class Display : public Service {
   void captureNextFrame();
   // The current back buffer as RGBA rows, top row first.
   [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
+  // The last captured frame as RGBA rows, top row first; empty before one.
+  [[nodiscard]] const std::vector<std::uint8_t>& lastFrame() const { return lastFrame_; }
   // Writes the last captured frame as a PNG; false with a logged error on failure.
   bool saveLastFrame(const std::filesystem::path& file) const;
   // Writes RGBA pixels (top row first) as a PNG.

@@ -72,11 +72,29 @@ void UiService::beginFrame(World& world) {
   route(world);
 }
 
-void UiService::sceneUnloading(World& /*world*/, Scene& /*scene*/) {
+void UiService::sceneUnloading(World& world, Scene& /*scene*/) {
   captures_.clear();
   focused_.reset();
   elements_.clear();
   index_.clear();
+  if (auto* input = world.service<InputService>()) {
+    input->setControlPresent(InputService::Control::Joystick, false);
+    input->setControlPresent(InputService::Control::SwipeArea, false);
+  }
+}
+
+void UiService::sceneActivated(World& world, Scene& scene) {
+  auto* input = world.service<InputService>();
+  if (input == nullptr) return;
+  bool joystick = false;
+  bool swipe = false;
+  for (size_t i = 0; i < scene.rootCount(); ++i) {
+    const GameObject& root = *scene.root(i);
+    joystick = joystick || !root.getComponentsInChildren<Joystick>(true).empty();
+    swipe = swipe || !root.getComponentsInChildren<SwipeArea>(true).empty();
+  }
+  input->setControlPresent(InputService::Control::Joystick, joystick);
+  input->setControlPresent(InputService::Control::SwipeArea, swipe);
 }
 
 const std::vector<UiElement>& UiService::layout(World& world) {
@@ -128,9 +146,16 @@ const UiElement* UiService::find(const GameObject& object) const {
 }
 
 Component* UiService::handlerAt(glm::vec2 pixel) const {
+  // A swipe area is the open screen behind the widgets: it takes what nothing else takes or
+  // swallows, wherever it sits in the hierarchy.
+  Component* swipe = nullptr;
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     const GameObject& object = *it->object;
     if (!it->screen.contains(pixel) || !takesPresses(object)) continue;
+    if (auto* area = enabledComponent<SwipeArea>(object); area != nullptr && handlerOn(object) == area) {
+      if (swipe == nullptr) swipe = area;
+      continue;
+    }
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
       if (Component* h = handlerOn(*o)) {
         if (auto* b = dynamic_cast<Button*>(h); b != nullptr && !b->interactable) return nullptr;
@@ -142,7 +167,7 @@ Component* UiService::handlerAt(glm::vec2 pixel) const {
     }
     return nullptr;  // a bare image on top swallows the press
   }
-  return nullptr;
+  return swipe;
 }
 
 InputField* UiService::focusedField() const { return dynamic_cast<InputField*>(focused_.get()); }
@@ -237,12 +262,14 @@ void UiService::shortcuts(World& world) {
   std::vector<Button*> pressed;  // the topmost button per key or controller button
   std::vector<SDL_Keycode> keysUsed;
   std::vector<int> padsUsed;
+  // A key presses only a button a finger could press at its centre: not one under a panel.
+  const auto reachable = [this](const UiElement& e, const Button* b) { return handlerAt(e.screen.center()) == b; };
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     Button* b = enabledComponent<Button>(*it->object);
     if (b == nullptr) continue;
     if (!typing && !b->shortcut.empty()) {
       const SDL_Keycode key = SDL_GetKeyFromName(b->shortcut.c_str());
-      if (key != SDLK_UNKNOWN && input->getKeyDown(key) &&
+      if (key != SDLK_UNKNOWN && input->getKeyDown(key) && reachable(*it, b) &&
           std::find(keysUsed.begin(), keysUsed.end(), key) == keysUsed.end()) {
         keysUsed.push_back(key);
         pressed.push_back(b);
@@ -251,7 +278,7 @@ void UiService::shortcuts(World& world) {
     }
     if (!b->padButton.empty()) {
       const SDL_GameControllerButton pad = SDL_GameControllerGetButtonFromString(b->padButton.c_str());
-      if (pad != SDL_CONTROLLER_BUTTON_INVALID && input->getPadButtonDown(pad) &&
+      if (pad != SDL_CONTROLLER_BUTTON_INVALID && input->getPadButtonDown(pad) && reachable(*it, b) &&
           std::find(padsUsed.begin(), padsUsed.end(), pad) == padsUsed.end()) {
         padsUsed.push_back(pad);
         pressed.push_back(b);

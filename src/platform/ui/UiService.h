@@ -8,14 +8,16 @@
 //   as "under it" is any object whose rectangle contains the pointer and that takes presses:
 //   an image with raycastTarget, a button, slider, text field, joystick or swipe area. The
 //   press goes to the nearest of those handlers on that object or its parents; a button that
-//   refuses presses, or a bare image (a panel's background), swallows it. So a press on a
-//   button never reaches the swipe area behind it.
+//   refuses presses, or a bare image (a panel's background), swallows it. A swipe area lies
+//   under every other widget wherever it sits in the hierarchy (it is the open screen), so a
+//   press on a button never reaches the swipe area behind it.
 // - A button is pressed when its pointer is released still over it; it looks pressed while held.
 // - A slider follows its pointer; the joystick follows its pointer until released; the swipe
 //   area turns its pointer's motion into the camera axes.
 // - A press on a text field focuses it (ending the edit of another); a press elsewhere ends it.
 // - A key or controller button pressed this frame presses the topmost active button that
-//   names it as its shortcut.
+//   names it as its shortcut, if a finger could press it there: a button covered by a panel
+//   (the pause panel, a start panel) does not answer its key either.
 
 #include <cstdint>
 #include <map>
@@ -59,6 +61,8 @@ class UiService : public Service {
 
   void beginFrame(World& world) override;
   void sceneUnloading(World& world, Scene& scene) override;
+  // Tells the input which on-screen controls the new scene has, shown or not.
+  void sceneActivated(World& world, Scene& scene) override;
 
   // Lays out every active canvas now (also done at the start of each frame and before drawing).
   const std::vector<UiElement>& layout(World& world);
