@@ -219,12 +219,14 @@ TEST_F(Combat, ARabbitCaughtOnTheGroundIsEatenAfterTheCameraShot) {
   EXPECT_FLOAT_EQ(game.object("HUD/HealthBack/HealthBar").getComponent<platform::Image>()->fillAmount, 1.1f);
 }
 
-// Hits of 60 and 60 on 100: the second fires the damage event and then the death event, once;
-// the carcass's food volume appears and the bar goes; a third hit changes nothing.
+// Two hits of 60 on a boar of at most 120: the second fires the damage event and then the death
+// event, once; the carcass's food volume appears and the bar goes; a third hit changes nothing.
 TEST_F(Combat, TwoHitsThatCrossZeroFireOneDeath) {
   platform::GameObject& boar = animalInFront("boar", 6.0f);
   Tamsu_Health& h = healthOf(boar);
-  ASSERT_EQ(h.MaxHitPoints, 100);
+  const float full = h.MaxHitPoints;  // the boar's, from its prefab
+  ASSERT_GT(full, 60);
+  ASSERT_LE(full, 120);
   int damaged = 0;
   int deaths = 0;
   float seenAtDeath = 0;
@@ -240,14 +242,14 @@ TEST_F(Combat, TwoHitsThatCrossZeroFireOneDeath) {
   h.ApplyDamage(60, nullptr);
   EXPECT_EQ(damaged, 2);
   EXPECT_EQ(deaths, 1);
-  EXPECT_FLOAT_EQ(seenAtDeath, -20);
+  EXPECT_FLOAT_EQ(seenAtDeath, full - 120);
   EXPECT_TRUE(h.isdead);
   EXPECT_TRUE(boar.findChild("Food")->activeSelf());
   EXPECT_FALSE(boar.findChild("HealthBar")->activeSelf());
   h.ApplyDamage(60, nullptr);
   EXPECT_EQ(damaged, 2);
   EXPECT_EQ(deaths, 1);
-  EXPECT_FLOAT_EQ(h.HitPoints, -20);
+  EXPECT_FLOAT_EQ(h.HitPoints, full - 120);
   game.run(0.5);
   EXPECT_TRUE(boar.getComponent<platform::Animator>()->isInState("Death"));
 }

@@ -16,6 +16,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavigationComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderComponents.h"
@@ -36,8 +37,9 @@ struct RigFixture : ::testing::Test {
   void SetUp() override {
     registerRenderComponents(world.registry());
     registerAnimationComponents(world.registry());
-    // The game's prefabs also carry sound, bodies, health and hit volumes.
+    // The game's prefabs also carry sound, bodies, agents, health and hit volumes.
     registerAudioComponents(world.registry());
+    registerNavigationComponents(world.registry());
     registerPhysicsComponents(world.registry());
     registerUiComponents(world.registry());
     game::registerGameScripts(world.registry());
