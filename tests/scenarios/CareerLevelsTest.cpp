@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "animals/EnemyAI.h"
 #include "level/GameManager.h"
 #include "level/LevelObjectivesChecker.h"
 #include "level/TimeManager.h"
@@ -58,8 +59,12 @@ TEST(CareerLevels, EachStartsAtItsSpawnPointWithItsObjectiveAndTime) {
     // Its named animal is among its animals.
     if (!checker.EnemyNameTokill.empty()) {
       ASSERT_TRUE(checker.Enemies);
+      // Its death marks the target: the animal carries the name its death compares.
       bool found = false;
-      for (size_t i = 0; i < checker.Enemies->childCount(); ++i) found |= checker.Enemies->child(i)->name() == checker.EnemyNameTokill;
+      for (size_t i = 0; i < checker.Enemies->childCount(); ++i) {
+        const auto* animal = checker.Enemies->child(i)->getComponent<EnemyAI>();
+        found |= animal != nullptr && animal->EnemyNameString == checker.EnemyNameTokill;
+      }
       EXPECT_TRUE(found) << checker.EnemyNameTokill;
     }
     if (checker.EnemiesToKill > 0) {
