@@ -3,6 +3,7 @@
 #include "animals/EnemyAI.h"
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
+#include "level/LevelObjectivesChecker.h"
 #include "menu/AudioManager.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/animation/Animator.h"
@@ -17,6 +18,8 @@
 namespace {
 constexpr const char* kWaterTag = "Water";
 constexpr const char* kFoodTag = "Food";
+constexpr const char* kFirstPlaceTag = "FirstTrigger";
+constexpr const char* kHomeTag = "Home";
 constexpr double kCatchShot = 4;  // seconds of the showcase camera after a catch; the prey goes then too
 
 void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
@@ -45,6 +48,13 @@ void TriggerCheck::onTriggerEnter(const platform::Contact& other) {
     if (manager != nullptr) manager->EatButtonActive();
     FoodCollider = food;
   }
+  LevelObjectivesChecker* checker = LevelObjectivesChecker::Instance.get();
+  if (other.tag == kFirstPlaceTag && checker != nullptr) {
+    checker->Obj1 = true;
+    checker->FirstTriggerFunction();
+    if (GameUIManager::Instance) GameUIManager::Instance->OnTask2ButtonClick();
+  }
+  if (other.tag == kHomeTag && checker != nullptr) checker->ObjCompleteCheck();
 }
 
 void TriggerCheck::onTriggerExit(const platform::Contact& other) {

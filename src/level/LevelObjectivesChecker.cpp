@@ -1,5 +1,7 @@
 #include "level/LevelObjectivesChecker.h"
 
+#include "animals/EnemyAI.h"
+#include "animals/LionesFollow.h"
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
 #include "level/TimeManager.h"
@@ -20,13 +22,6 @@ void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
   if (object) object->setActive(active);
 }
 
-// The companion's script is the behaviour that waits switched off on the mate or cub.
-void switchOnCompanion(platform::GameObject& companion) {
-  for (size_t i = 0; i < companion.componentCount(); ++i) {
-    platform::Component* c = companion.component(i);
-    if (!c->enabled() && dynamic_cast<platform::Behaviour*>(c) != nullptr) c->setEnabled(true);
-  }
-}
 
 }  // namespace
 
@@ -71,6 +66,10 @@ void LevelObjectivesChecker::On1stTaskCompletion() {
 void LevelObjectivesChecker::CheckKillCompletedOrNot() {
   if (EnemiesToKill == 0 || GameManager::EnemyKilled < EnemiesToKill) return;
   if (EnemyNameTokill.empty()) {
+    if (Friend && BlendTreeController::ColliedEnenmy) {
+      // The spared animal only wanders from now on.
+      if (auto* animal = BlendTreeController::ColliedEnenmy->getComponent<EnemyAI>()) animal->Dead = true;
+    }
     Obj1 = true;
     setActive(SecondTrigger, true);
     return;
@@ -111,7 +110,8 @@ void LevelObjectivesChecker::FirstTriggerFunction() {
 platform::Routine LevelObjectivesChecker::CompanionJoins(platform::Ref<platform::GameObject> companion, double wait) {
   co_await platform::waitForSeconds(wait);
   removeFirstTrigger(/*immediate=*/false);
-  if (companion) switchOnCompanion(*companion);
+  if (!companion) co_return;
+  if (auto* follower = companion->getComponent<LionesFollow>()) follower->setEnabled(true);
 }
 
 void LevelObjectivesChecker::ObjCompleteCheck() {
