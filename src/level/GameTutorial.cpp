@@ -30,12 +30,6 @@ void show(const platform::Ref<platform::GameObject>& object, bool active = true)
 }
 void hide(const platform::Ref<platform::GameObject>& object) { show(object, false); }
 
-// Lets the object's button take presses, or refuses them.
-void allowInput(const platform::Ref<platform::GameObject>& object, bool allow) {
-  if (!object) return;
-  if (auto* button = object->getComponent<platform::Button>()) button->setInteractable(allow);
-}
-
 // Takes the object off the minimap (at the end of the frame).
 void removeMarker(const platform::Ref<platform::GameObject>& object) {
   if (!object) return;
@@ -66,7 +60,20 @@ void GameTutorial::start() {
   TimeManager::TotalTime = kTutorialTime;
 }
 
+void GameTutorial::allowInput(const platform::Ref<platform::GameObject>& object, bool allow) {
+  if (!object) return;
+  auto* button = object->getComponent<platform::Button>();
+  if (button == nullptr) return;
+  button->setInteractable(allow);
+  std::erase(refused_, platform::Ref<platform::Button>(button));
+  if (!allow) refused_.emplace_back(button);
+}
+
 void GameTutorial::update() {
+  // A button's own cooldown gives it back its presses when it ends; the tutorial's refusal holds.
+  for (const platform::Ref<platform::Button>& button : refused_) {
+    if (button) button->setInteractable(false);
+  }
   if (Pressed == kFireAfterClaws) {
     Pressed = kFireAfterClaws + 1;
     FireButtonActive();

@@ -15,6 +15,7 @@
 // handler does nothing unless the tutorial is live.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -24,6 +25,7 @@
 namespace platform {
 class TypeRegistry;
 class Text;
+class Button;
 }  // namespace platform
 
 class GameTutorial : public platform::Behaviour {
@@ -99,5 +101,9 @@ class GameTutorial : public platform::Behaviour {
   platform::Routine FlyButtonAfterJump();
   platform::Routine FinishRoutine();
   void hideRings();
+  // Lets the object's button take presses, or refuses them until the tutorial allows them again.
+  void allowInput(const platform::Ref<platform::GameObject>& object, bool allow);
   void logEvent(const std::string& name);
+
+  std::vector<platform::Ref<platform::Button>> refused_;  // buttons the tutorial holds refused
 };
