@@ -1,94 +1,17 @@
-// Career level 1 played as a new player plays it, on the real game scene: the panels' buttons,
-// the joystick's axes and the HUD's buttons, from the first panel to "lvlunlock" 2.
+// The tutorial of career level 1 played through from its first panel to "lvlunlock" 2 by the
+// input a player gives, and its steps' edge cases.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <string>
-
-#include <glm/glm.hpp>
-
-#include "animals/Tamsu_Health.h"
-#include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
-#include "level/GameTutorial.h"
-#include "platform/core/Transform.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/save/KeyValueStore.h"
-#include "platform/ui/Widgets.h"
-#include "scenarios/GameSceneWorld.h"
+#include "scenarios/TutorialPlayer.h"
 #include "ui/GameUIManager.h"
 
 namespace {
 
-constexpr const char* kUi = "Levels/Level1/TutorialUI/";
-constexpr const char* kButtons = "HUD/AbilityButtons/";
-
-struct Tutorial : ::testing::Test {
-  // The saved progress a first menu visit leaves ("lvlunlock" 1), or another.
-  explicit Tutorial(int unlocked = 1) : game(0, 1, 0) {
-    game.world->service<platform::KeyValueStore>()->setInt("lvlunlock", unlocked);
-  }
-  void SetUp() override {
-    ASSERT_TRUE(game.loaded);
-    game.run(1.5);
-    ASSERT_TRUE(GameTutorial::Instance);
-    tutorial = GameTutorial::Instance.get();
-    ASSERT_TRUE(BlendTreeController::Instance);
-    creature = BlendTreeController::Instance.get();
-  }
-  bool shown(const std::string& path) const { return game.object(path).activeInHierarchy(); }
-  // Presses a button as a finger would: refused when hidden or not taking presses.
-  bool press(const std::string& path) {
-    platform::GameObject& o = game.object(path);
-    if (!o.activeInHierarchy()) return false;
-    return o.getComponent<platform::Button>()->press();
-  }
-  glm::vec3 at() const { return creature->transform().position(); }
-  // Steers with the joystick's axes towards `target` (ground position) until `done` holds.
-  template <class F>
-  double steerTo(glm::vec3 target, F done, double limit, float throttle = 1.0f) {
-    auto& input = game.input->scripted();
-    const double t = game.runUntil(
-        [&] {
-          const glm::vec3 p = at();
-          const glm::vec2 to(target.x - p.x, target.z - p.z);
-          const glm::vec3 f = creature->transform().forward();
-          const float error =
-              std::remainder(glm::degrees(std::atan2(to.x, -to.y) - std::atan2(f.x, -f.z)), 360.0f);
-          input.holdAxis("Horizontal", std::clamp(error / 25.0f, -1.0f, 1.0f));
-          input.holdAxis("Vertical", std::abs(error) > 60 ? 0.2f : throttle);
-          return done();
-        },
-        limit);
-    input.releaseAxes();
-    return t;
-  }
-  int unlocked() const { return game.world->service<platform::KeyValueStore>()->getInt("lvlunlock"); }
-
-  // The steps up to the goat standing in front of the creature, its claw ring on.
-  void walkToTheGoat() {
-    ASSERT_TRUE(press(std::string(kUi) + "ObjectivePanel/OkButton"));
-    ASSERT_TRUE(shown(std::string(kUi) + "JoystickIntro"));
-    ASSERT_TRUE(press(std::string(kUi) + "JoystickIntro/OkButton"));
-    ASSERT_TRUE(shown("HUD/JoyStick"));
-    const glm::vec3 checkpoint = tutorial->Trigger1st->transform().position();
-    ASSERT_LT(steerTo(checkpoint, [&] { return !tutorial->Trigger1st->activeSelf(); }, 20), 20);
-    ASSERT_TRUE(shown(std::string(kUi) + "ObjectivePanel/NextButton"));
-    ASSERT_TRUE(press(std::string(kUi) + "ObjectivePanel/NextButton"));
-    ASSERT_TRUE(press(std::string(kUi) + "AttackIntro/OkButton"));
-    ASSERT_TRUE(shown(std::string(kUi) + "ClawRing"));
-    const glm::vec3 goat = tutorial->Goat->transform().position();
-    ASSERT_LT(steerTo(goat, [&] { return glm::distance(glm::vec2(at().x, at().z), glm::vec2(goat.x, goat.z)) < 2.4f; },
-                      20, 0.5f),
-              20);
-    game.run(0.5);
-  }
-
-  test::GameSceneWorld game;
-  GameTutorial* tutorial = nullptr;
-  BlendTreeController* creature = nullptr;
-};
+using test::kButtons;
+using test::kUi;
+using Tutorial = test::TutorialPlayer;
 
 // The opening: the objective panel alone, every later step's control and marker hidden; the
 // pointing hand stays from the joystick's introduction to the first checkpoint.
@@ -122,9 +45,10 @@ TEST_F(Tutorial, OpensOnTheObjectiveAloneAndTheHandStaysUntilTheCheckpoint) {
 // The fire button comes on the third claw press, once; later presses change nothing.
 TEST_F(Tutorial, TheFireButtonComesOnceOnTheThirdClaw) {
   walkToTheGoat();
+  if (HasFatalFailure()) return;
   // The goat must live through the claws for this test: it takes no damage.
-  tutorial->Goat->getComponent<Tamsu_Health>()->MaxHitPoints = 1e6f;
-  tutorial->Goat->getComponent<Tamsu_Health>()->HitPoints = 1e6f;
+  goatHealth().MaxHitPoints = 1e6f;
+  goatHealth().HitPoints = 1e6f;
   int shownCount = 0;
   bool wasShown = false;
   for (int i = 0; i < 3; ++i) {
@@ -157,24 +81,12 @@ TEST_F(Tutorial, TheFireButtonComesOnceOnTheThirdClaw) {
 // and home. Home entered a second time finishes nothing again.
 TEST_F(Tutorial, PlayedThroughItUnlocksLevelTwoOnce) {
   walkToTheGoat();
-  for (int i = 0; i < 8 && tutorial->Goat->getComponent<Tamsu_Health>()->HitPoints > 0; ++i) {
-    if (!press(std::string(kButtons) + "AttackButtons/ClawButton")) press(std::string(kButtons) + "AttackButtons/FireButton");
-    game.run(1.6);
-  }
-  ASSERT_LE(tutorial->Goat->getComponent<Tamsu_Health>()->HitPoints, 0) << "the goat outlived the claws and fire";
-  ASSERT_TRUE(shown(std::string(kButtons) + "EatButton"));
-  ASSERT_TRUE(press(std::string(kButtons) + "EatButton"));
-  ASSERT_LT(game.runUntil([&] { return shown(std::string(kButtons) + "AttackButtons/JumpButton"); }, 7), 7);
-  EXPECT_FALSE(tutorial->Goat->activeSelf());
-  EXPECT_TRUE(shown(std::string(kUi) + "JumpRing"));
-  ASSERT_TRUE(press(std::string(kButtons) + "AttackButtons/JumpButton"));
-  ASSERT_LT(game.runUntil([&] { return shown(std::string(kButtons) + "FlyButton"); }, 5), 5);
-  EXPECT_TRUE(shown(std::string(kUi) + "FlyRing"));
-  ASSERT_TRUE(press(std::string(kButtons) + "FlyButton"));
-  EXPECT_TRUE(tutorial->Flyied);
-  EXPECT_TRUE(tutorial->FlyTrigger1->activeSelf());
+  if (HasFatalFailure()) return;
+  huntAndEat();
+  if (HasFatalFailure()) return;
+  jumpAndTakeOff();
+  if (HasFatalFailure()) return;
   // Flying: the fly button refuses to land until the checkpoint, its cooldown past.
-  game.run(3);
   EXPECT_FALSE(creature->IsGrounded);
   EXPECT_FALSE(press(std::string(kButtons) + "FlyButton"));
   const glm::vec3 ring = tutorial->FlyTrigger1->transform().position();
@@ -200,7 +112,7 @@ TEST_F(Tutorial, PlayedThroughItUnlocksLevelTwoOnce) {
 }
 
 struct TutorialReplayed : Tutorial {
-  TutorialReplayed() : Tutorial(5) {}
+  TutorialReplayed() : TutorialPlayer(5) {}
 };
 
 // A replay with five levels open leaves five.
