@@ -1,5 +1,7 @@
 #include "creature/coin.h"
 
+#include <algorithm>
+
 #include "menu/AudioManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -12,6 +14,10 @@ constexpr size_t kEffects = 2;      // effects played from `particles`
 
 void coin::onTriggerEnter(const platform::Contact& other) {
   if (other.tag != "Player") return;
+  // One body with several colliders (the creature's capsule and box) picks the coin up once.
+  platform::GameObject* by = other.gameObject.get();
+  if (std::ranges::find(pickedBy_, platform::Ref<platform::GameObject>(by)) != pickedBy_.end()) return;
+  pickedBy_.emplace_back(by);
   for (size_t i = 0; i < particles.size() && i < kEffects; ++i) {
     if (particles[i]) particles[i]->setActive(true);
   }

@@ -2,7 +2,7 @@
 // A pickup coin lying in the level. The creature touching it sets off its two effects and the
 // pickup sound, adds one pickup to the level's picked-up coins (shown on the coin label; the
 // wallet is paid at the end of the level) and removes the coin half a second later. Every
-// touch of a "Player" collider in that half second counts.
+// "Player" object touching it in that half second counts once, however many colliders it has.
 
 #include <vector>
 
@@ -25,4 +25,6 @@ class coin : public platform::Behaviour {
 
  private:
   platform::Routine destroy();
+
+  std::vector<platform::Ref<platform::GameObject>> pickedBy_;  // the "Player" objects that touched it
 };
