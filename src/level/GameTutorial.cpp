@@ -74,6 +74,9 @@ void GameTutorial::update() {
   for (const platform::Ref<platform::Button>& button : refused_) {
     if (button) button->setInteractable(false);
   }
+  // Likewise the eat button, which the food's own offer takes away after a while, waits for
+  // its press: the tutorial goes on from it.
+  if (eatOffered_) show(EatButton);
   if (Pressed == kFireAfterClaws) {
     Pressed = kFireAfterClaws + 1;
     FireButtonActive();
@@ -165,6 +168,7 @@ void GameTutorial::OnGoatDeth() {
   }
   hide(Joystick);
   show(EatButton);
+  eatOffered_ = true;
   hide(FireButtonCircle);
   allowInput(FireButton, false);
   allowInput(ClawAttackButton, false);
@@ -172,6 +176,7 @@ void GameTutorial::OnGoatDeth() {
 
 void GameTutorial::EatButtonFun() {
   if (!live()) return;
+  eatOffered_ = false;
   hide(FireButtonCircle);
   show(Joystick);
   playSound("ButtonClick");

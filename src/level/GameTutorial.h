@@ -106,4 +106,5 @@ class GameTutorial : public platform::Behaviour {
   void logEvent(const std::string& name);
 
   std::vector<platform::Ref<platform::Button>> refused_;  // buttons the tutorial holds refused
+  bool eatOffered_ = false;  // from the goat's death to the eat press
 };

@@ -93,6 +93,8 @@ struct TutorialPlayer : ::testing::Test {
       game.run(1.6);
     }
     ASSERT_LE(goatHealth().HitPoints, 0) << "the goat outlived the claws and fire";
+    // The eat button waits for its press, past the food's own offer.
+    game.run(6);
     ASSERT_TRUE(shown(std::string(kButtons) + "EatButton"));
     ASSERT_TRUE(press(std::string(kButtons) + "EatButton"));
     ASSERT_LT(game.runUntil([&] { return shown(std::string(kButtons) + "AttackButtons/JumpButton"); }, 7), 7);

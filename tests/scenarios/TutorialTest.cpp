@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <string>
+
 #include "level/GameManager.h"
+#include "platform/analytics/LocalAnalytics.h"
 #include "scenarios/TutorialPlayer.h"
 #include "ui/GameUIManager.h"
 
@@ -109,6 +114,18 @@ TEST_F(Tutorial, PlayedThroughItUnlocksLevelTwoOnce) {
   EXPECT_EQ(unlocked(), 2);
   game.run(6);
   EXPECT_EQ(unlocked(), 2);
+  // One finish in the analytics log: tutorial begun once, completed once, level 1 ended once.
+  auto& sdk = *game.world->service<platform::analytics::LocalAnalytics>();
+  sdk.obtainDefaultInstance();  // makes the SDK ready: what waited is written
+  game.run(0.1);
+  std::ifstream log(sdk.file());
+  std::map<std::string, int> events;
+  for (std::string line; std::getline(log, line);) ++events[line.substr(line.rfind('\t') + 1)];
+  EXPECT_EQ(events["tutorial_begin"], 1);
+  EXPECT_EQ(events["tutorial_complete"], 1);
+  EXPECT_EQ(events["level_endLevel1"], 1);
+  EXPECT_EQ(events["Tutorial_CheckPoint1"], 1);
+  EXPECT_EQ(events["Tutorial_FlyingCheckPoint"], 1);
 }
 
 struct TutorialReplayed : Tutorial {
