@@ -25,7 +25,7 @@ constexpr const char* kHomeTag = "Home";
 constexpr const char* kCageTag = "cage";
 constexpr float kCagePush = 500;     // newtons, up and then forward, for one physics step
 constexpr float kCageGoneAfter = 5;  // seconds from breaking open to the cage's removal
-constexpr double kCatchShot = 4;  // seconds of the showcase camera after a catch; the prey goes then too
+constexpr double kCatchShot = 4;     // seconds of the showcase camera after a catch; the prey goes then too
 
 void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
   if (object) object->setActive(active);

@@ -14,14 +14,14 @@
 #include "ui/GameUIManager.h"
 
 namespace {
-constexpr float kTutorialTime = 1500;    // seconds on the countdown: the tutorial never runs out
-constexpr double kHandFor = 1;           // the pointing hand's routine; the hand stays up after it
-constexpr double kEatingFor = 4;         // from the eat press to the goat's removal
-constexpr double kJumpAfterEating = 1;   // then the jump button appears
-constexpr double kFlyAfterJump = 3;      // from the jump press to the fly button
-constexpr double kWinSoundAfter = 1;     // finish: particles, then the win sound
-constexpr double kPanelAfterSound = 4;   // then the success panel
-constexpr int kFireAfterClaws = 3;       // the fire button is introduced on this claw press
+constexpr float kTutorialTime = 1500;   // seconds on the countdown: the tutorial never runs out
+constexpr double kHandFor = 1;          // the pointing hand's routine; the hand stays up after it
+constexpr double kEatingFor = 4;        // from the eat press to the goat's removal
+constexpr double kJumpAfterEating = 1;  // then the jump button appears
+constexpr double kFlyAfterJump = 3;     // from the jump press to the fly button
+constexpr double kWinSoundAfter = 1;    // finish: particles, then the win sound
+constexpr double kPanelAfterSound = 4;  // then the success panel
+constexpr int kFireAfterClaws = 3;      // the fire button is introduced on this claw press
 constexpr const char* kUnlockKey = "lvlunlock";
 constexpr const char* kPraise = "WELL DONE! Now It's Time To Hunt. Find Your Prey ";
 
@@ -48,11 +48,32 @@ void GameTutorial::start() {
   Instance = this;
   // The opening state: the action buttons the shared HUD shows on every level wait here for
   // their steps, and nothing of a later step is on screen.
-  for (const auto* later : {&ClawAttackButton, &JumpButton, &FireButton, &FlyButton, &EatButton, &Joystick,
-                            &JoystickIntroImage, &JoyStickHandImage, &AttackButtonIntroImage, &ClawButonCircleImage,
-                            &JumpButtonCircleImage, &FireButtonCircle, &FlyButtonCircle, &ObjectivePanelNextButton,
-                            &Trigger1st, &Trigger2nd, &Trigger3rd, &FlyTrigger1, &FlyTrigger2, &FlyTrigger3,
-                            &GoToCheckPoint, &Goat, &HomeTrigger, &TutorialCompletePanel, &WinParticals})
+  for (const auto* later : {&ClawAttackButton,
+                            &JumpButton,
+                            &FireButton,
+                            &FlyButton,
+                            &EatButton,
+                            &Joystick,
+                            &LookArea,
+                            &JoystickIntroImage,
+                            &JoyStickHandImage,
+                            &AttackButtonIntroImage,
+                            &ClawButonCircleImage,
+                            &JumpButtonCircleImage,
+                            &FireButtonCircle,
+                            &FlyButtonCircle,
+                            &ObjectivePanelNextButton,
+                            &Trigger1st,
+                            &Trigger2nd,
+                            &Trigger3rd,
+                            &FlyTrigger1,
+                            &FlyTrigger2,
+                            &FlyTrigger3,
+                            &GoToCheckPoint,
+                            &Goat,
+                            &HomeTrigger,
+                            &TutorialCompletePanel,
+                            &WinParticals})
     hide(*later);
   show(TutorialAttckButtons);
   if (ObjectiveText) ObjectiveText->text = ObjectiveTextString;
@@ -96,6 +117,7 @@ void GameTutorial::JoystickIntroOkButton() {
   hide(JoystickIntroImage);
   startRoutine(ShowHand());
   show(Joystick);
+  show(LookArea);
   show(Trigger1st);
   show(GoToCheckPoint);
 }
@@ -167,6 +189,7 @@ void GameTutorial::OnGoatDeth() {
     if (auto* animator = Goat->getComponent<platform::Animator>()) animator->setTrigger("Death");
   }
   hide(Joystick);
+  hide(LookArea);
   show(EatButton);
   eatOffered_ = true;
   hide(FireButtonCircle);
@@ -179,6 +202,7 @@ void GameTutorial::EatButtonFun() {
   eatOffered_ = false;
   hide(FireButtonCircle);
   show(Joystick);
+  show(LookArea);
   playSound("ButtonClick");
   logEvent("Tutorial_OnDinoEat");
   startRoutine(EatingRoutine());
@@ -312,6 +336,7 @@ void GameTutorial::Register(platform::TypeRegistry& registry) {
       .field("ObjectivePanel", &GameTutorial::ObjectivePanel)
       .field("ObjectiveText", &GameTutorial::ObjectiveText)
       .field("Joystick", &GameTutorial::Joystick)
+      .field("LookArea", &GameTutorial::LookArea)
       .field("JoystickIntroImage", &GameTutorial::JoystickIntroImage)
       .field("JoyStickHandImage", &GameTutorial::JoyStickHandImage)
       .field("TutorialAttckButtons", &GameTutorial::TutorialAttckButtons)

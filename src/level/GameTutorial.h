@@ -35,6 +35,7 @@ class GameTutorial : public platform::Behaviour {
   platform::Ref<platform::GameObject> ObjectivePanel;
   platform::Ref<platform::Text> ObjectiveText;
   platform::Ref<platform::GameObject> Joystick;
+  platform::Ref<platform::GameObject> LookArea;  // the swipe that turns the view, shown with the joystick
   platform::Ref<platform::GameObject> JoystickIntroImage;
   platform::Ref<platform::GameObject> JoyStickHandImage;     // the pointing hand over the joystick
   platform::Ref<platform::GameObject> TutorialAttckButtons;  // the group holding the action buttons
@@ -106,5 +107,5 @@ class GameTutorial : public platform::Behaviour {
   void logEvent(const std::string& name);
 
   std::vector<platform::Ref<platform::Button>> refused_;  // buttons the tutorial holds refused
-  bool eatOffered_ = false;  // from the goat's death to the eat press
+  bool eatOffered_ = false;                               // from the goat's death to the eat press
 };

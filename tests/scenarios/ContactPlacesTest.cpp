@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "creature/Doors.h"
 #include "creature/coin.h"
@@ -58,7 +57,8 @@ TEST(ContactPlaces, EveryCoinAndDoorIsReachableAndCoinsFitTheReward) {
     ASSERT_NE(box, nullptr) << o.name();
     EXPECT_TRUE(box->isTrigger) << o.name();
     const Volume v = volumeOf(game, o);
-    EXPECT_TRUE(onFoot(v) || inFlight(v)) << "free mode " << o.name() << ": " << v.bottom << "-" << v.top << " m over ground at " << v.ground;
+    EXPECT_TRUE(onFoot(v) || inFlight(v))
+        << "free mode " << o.name() << ": " << v.bottom << "-" << v.top << " m over ground at " << v.ground;
   });
   EXPECT_GT(freeCoins, 0);
   const auto& levels = GameManager::instance->Levels;
@@ -73,7 +73,8 @@ TEST(ContactPlaces, EveryCoinAndDoorIsReachableAndCoinsFitTheReward) {
       ASSERT_NE(box, nullptr) << o.name();
       EXPECT_TRUE(box->isTrigger) << o.name();
       const Volume v = volumeOf(game, o);
-      EXPECT_TRUE(onFoot(v) || inFlight(v)) << o.name() << ": " << v.bottom << "-" << v.top << " m over ground at " << v.ground;
+      EXPECT_TRUE(onFoot(v) || inFlight(v))
+          << o.name() << ": " << v.bottom << "-" << v.top << " m over ground at " << v.ground;
     });
     EXPECT_GE(coins, 3);
     const int levelNumber = static_cast<int>(i) + 1;

@@ -35,13 +35,20 @@ TEST_F(ButtonModel, EachOperationSetsItsFlag) {
     const char* parameter;
     bool value;
   } cases[] = {
-      {&LionController::MoveForward, "Forward", true},   {&LionController::MoveForwardToidal, "Forward", false},
-      {&LionController::Backward, "BackWard", true},     {&LionController::BackwardToIdel, "BackWard", false},
-      {&LionController::Jump, "Jump", true},             {&LionController::JumpExit, "Jump", false},
-      {&LionController::RightMove, "Right", true},       {&LionController::RighExit, "Right", false},
-      {&LionController::LeftMove, "Left", true},         {&LionController::LeftExit, "Left", false},
-      {&LionController::Run, "Run", true},               {&LionController::RunExit, "Run", false},
-      {&LionController::ClawAttack, "ClawAttack", true}, {&LionController::ClawAttackExit, "ClawAttack", false},
+      {&LionController::MoveForward, "Forward", true},
+      {&LionController::MoveForwardToidal, "Forward", false},
+      {&LionController::Backward, "BackWard", true},
+      {&LionController::BackwardToIdel, "BackWard", false},
+      {&LionController::Jump, "Jump", true},
+      {&LionController::JumpExit, "Jump", false},
+      {&LionController::RightMove, "Right", true},
+      {&LionController::RighExit, "Right", false},
+      {&LionController::LeftMove, "Left", true},
+      {&LionController::LeftExit, "Left", false},
+      {&LionController::Run, "Run", true},
+      {&LionController::RunExit, "Run", false},
+      {&LionController::ClawAttack, "ClawAttack", true},
+      {&LionController::ClawAttackExit, "ClawAttack", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.parameter);

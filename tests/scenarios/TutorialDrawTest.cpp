@@ -62,7 +62,8 @@ struct TutorialDraw : test::TutorialPlayer, ::testing::WithParamInterface<glm::i
       for (int x = 0; x < GetParam().x; ++x) {
         const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(GetParam().x) + static_cast<size_t>(x)) * 4;
         const bool changed = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
-                                 std::abs(with[i + 2] - without[i + 2]) > 6;
+                                 std::abs(with[i + 2] - without[i + 2]) >
+                             6;
         if (!changed) continue;
         const bool in = x >= r.min.x - 1 && x <= r.max().x + 1 && y >= r.min.y - 1 && y <= r.max().y + 1;
         ++(in ? inside : outside);

@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "animals/Tamsu_Health.h"
 #include "creature/BlendTreeController.h"
@@ -20,7 +19,6 @@
 #include "scenarios/GameSceneWorld.h"
 
 namespace test {
-
 
 constexpr const char* kUi = "Levels/Level1/TutorialUI/";
 constexpr const char* kButtons = "HUD/AbilityButtons/";
@@ -55,8 +53,7 @@ struct TutorialPlayer : ::testing::Test {
           const glm::vec3 p = at();
           const glm::vec2 to(target.x - p.x, target.z - p.z);
           const glm::vec3 f = creature->transform().forward();
-          const float error =
-              std::remainder(glm::degrees(std::atan2(to.x, -to.y) - std::atan2(f.x, -f.z)), 360.0f);
+          const float error = std::remainder(glm::degrees(std::atan2(to.x, -to.y) - std::atan2(f.x, -f.z)), 360.0f);
           input.holdAxis("Horizontal", std::clamp(error / 25.0f, -1.0f, 1.0f));
           input.holdAxis("Vertical", std::abs(error) > 60 ? 0.2f : throttle);
           return done();
@@ -74,22 +71,26 @@ struct TutorialPlayer : ::testing::Test {
     ASSERT_TRUE(press(std::string(kUi) + "JoystickIntro/OkButton"));
     ASSERT_TRUE(shown("HUD/JoyStick"));
     const glm::vec3 checkpoint = tutorial->Trigger1st->transform().position();
-    ASSERT_LT(steerTo(checkpoint, [&] { return !tutorial->Trigger1st->activeSelf(); }, 20), 20);
+    ASSERT_LT(steerTo(
+                  checkpoint, [&] { return !tutorial->Trigger1st->activeSelf(); }, 20),
+              20);
     ASSERT_TRUE(shown(std::string(kUi) + "ObjectivePanel/NextButton"));
     ASSERT_TRUE(press(std::string(kUi) + "ObjectivePanel/NextButton"));
     ASSERT_TRUE(press(std::string(kUi) + "AttackIntro/OkButton"));
     ASSERT_TRUE(shown(std::string(kUi) + "ClawRing"));
     const glm::vec3 goat = tutorial->Goat->transform().position();
-    ASSERT_LT(steerTo(goat, [&] { return glm::distance(glm::vec2(at().x, at().z), glm::vec2(goat.x, goat.z)) < 2.4f; },
-                      20, 0.5f),
-              20);
+    ASSERT_LT(
+        steerTo(
+            goat, [&] { return glm::distance(glm::vec2(at().x, at().z), glm::vec2(goat.x, goat.z)) < 2.4f; }, 20, 0.5f),
+        20);
     game.run(0.5);
   }
   Tamsu_Health& goatHealth() const { return *tutorial->Goat->getComponent<Tamsu_Health>(); }
   // Claws, then fire once the claw refuses, until the goat falls; then the eat button.
   void huntAndEat() {
     for (int i = 0; i < 8 && goatHealth().HitPoints > 0; ++i) {
-      if (!press(std::string(kButtons) + "AttackButtons/ClawButton")) press(std::string(kButtons) + "AttackButtons/FireButton");
+      if (!press(std::string(kButtons) + "AttackButtons/ClawButton"))
+        press(std::string(kButtons) + "AttackButtons/FireButton");
       game.run(1.6);
     }
     ASSERT_LE(goatHealth().HitPoints, 0) << "the goat outlived the claws and fire";

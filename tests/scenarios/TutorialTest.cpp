@@ -25,8 +25,8 @@ TEST_F(Tutorial, OpensOnTheObjectiveAloneAndTheHandStaysUntilTheCheckpoint) {
   EXPECT_FALSE(shown(std::string(kUi) + "ObjectivePanel/NextButton"));
   EXPECT_EQ(game.object(std::string(kUi) + "ObjectivePanel/ObjectiveText").getComponent<platform::Text>()->text,
             tutorial->ObjectiveTextString);
-  for (const char* hidden : {"AttackButtons/ClawButton", "AttackButtons/JumpButton", "AttackButtons/FireButton",
-                             "FlyButton", "EatButton"})
+  for (const char* hidden :
+       {"AttackButtons/ClawButton", "AttackButtons/JumpButton", "AttackButtons/FireButton", "FlyButton", "EatButton"})
     EXPECT_FALSE(shown(std::string(kButtons) + hidden)) << hidden;
   EXPECT_FALSE(shown("HUD/JoyStick"));
   EXPECT_FALSE(tutorial->Trigger1st->activeSelf());
@@ -38,7 +38,9 @@ TEST_F(Tutorial, OpensOnTheObjectiveAloneAndTheHandStaysUntilTheCheckpoint) {
   EXPECT_TRUE(shown(std::string(kUi) + "JoyStickHand"));
   EXPECT_TRUE(shown(std::string(kUi) + "GoToCheckPoint"));
   const glm::vec3 checkpoint = tutorial->Trigger1st->transform().position();
-  ASSERT_LT(steerTo(checkpoint, [&] { return !tutorial->Trigger1st->activeSelf(); }, 20), 20);
+  ASSERT_LT(steerTo(
+                checkpoint, [&] { return !tutorial->Trigger1st->activeSelf(); }, 20),
+            20);
   // The first checkpoint goes straight on to the praise, with no second or third checkpoint.
   EXPECT_FALSE(shown(std::string(kUi) + "JoyStickHand"));
   EXPECT_FALSE(shown(std::string(kUi) + "GoToCheckPoint"));
@@ -95,13 +97,19 @@ TEST_F(Tutorial, PlayedThroughItUnlocksLevelTwoOnce) {
   EXPECT_FALSE(creature->IsGrounded);
   EXPECT_FALSE(press(std::string(kButtons) + "FlyButton"));
   const glm::vec3 ring = tutorial->FlyTrigger1->transform().position();
-  ASSERT_LT(steerTo(ring, [&] { return !tutorial->FlyTrigger1->activeSelf(); }, 40), 40) << "the flight checkpoint";
+  ASSERT_LT(steerTo(
+                ring, [&] { return !tutorial->FlyTrigger1->activeSelf(); }, 40),
+            40)
+      << "the flight checkpoint";
   EXPECT_TRUE(shown(std::string(kUi) + "FlyRing"));
   ASSERT_TRUE(press(std::string(kButtons) + "FlyButton"));
   EXPECT_TRUE(tutorial->HomeTrigger->activeSelf());
   ASSERT_LT(game.runUntil([&] { return creature->IsGrounded; }, 15), 15) << "the landing";
   const glm::vec3 home = tutorial->HomeTrigger->transform().position();
-  ASSERT_LT(steerTo(home, [&] { return !tutorial->HomeTrigger->activeSelf(); }, 60), 60) << "the walk home";
+  ASSERT_LT(steerTo(
+                home, [&] { return !tutorial->HomeTrigger->activeSelf(); }, 60),
+            60)
+      << "the walk home";
   EXPECT_TRUE(GameManager::instance->IsCompleted);
   EXPECT_EQ(unlocked(), 1);
   // Home again while the finish runs: one finish.

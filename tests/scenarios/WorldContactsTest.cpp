@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "animals/EnemyAI.h"
 #include "animals/Tamsu_Health.h"
