@@ -26,6 +26,8 @@ void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
 
 platform::KeyValueStore& PlayerSelManager::store() const { return platform::KeyValueStore::of(world()); }
 
+// Only the unlocks are analytics events; the panel's redraw notes ("PlayerStatsUpdated",
+// "UnlockingWith...") are plain log lines, so the recorded events are the player's actions alone.
 void PlayerSelManager::logEvent(const std::string& name) {
   if (auto* analytics = world().service<platform::analytics::AnalyticsSdk>()) analytics->logEvent(name);
 }
@@ -112,7 +114,7 @@ void PlayerSelManager::showForSale(int index) {
 }
 
 void PlayerSelManager::PlayerUnlockingWithCoins() {
-  logEvent("PlayerStatsUpdated");
+  platform::log::line("PlayerStatsUpdated");
   const int i = SelectedPlayerNum;
   if (owned(i)) {
     showOwned();
@@ -122,7 +124,7 @@ void PlayerSelManager::PlayerUnlockingWithCoins() {
 }
 
 void PlayerSelManager::PlayerUnlockingUiWithAd() {
-  logEvent("PlayerStatsUpdated");
+  platform::log::line("PlayerStatsUpdated");
   const int i = SelectedPlayerNum;
   if (owned(i)) {
     showOwned();
@@ -140,7 +142,7 @@ void PlayerSelManager::PlayerUnlockingUiWithAd() {
 }
 
 void PlayerSelManager::PlayerUnlockingWithLevels() {
-  logEvent("PlayerStatsUpdated");
+  platform::log::line("PlayerStatsUpdated");
   const int i = SelectedPlayerNum;
   // Reaching the level keeps the panel's promise: a creature of the level way is owned from
   // the moment its level is open ("lvlunlock" at least the card's level).
@@ -215,17 +217,17 @@ void PlayerSelManager::UnlockWithAd() {
 
 void PlayerSelManager::UnlockWithAdFun() {
   PlayerUnlockingUiWithAd();
-  logEvent("UnlockingWithAd");
+  platform::log::line("UnlockingWithAd");
 }
 
 void PlayerSelManager::UnlockWithCoinsFun() {
   PlayerUnlockingWithCoins();
-  logEvent("UnlockingWithCoins");
+  platform::log::line("UnlockingWithCoins");
 }
 
 void PlayerSelManager::UnlockWithLevelsFun() {
   PlayerUnlockingWithLevels();
-  logEvent("UnlockingWithLevels");
+  platform::log::line("UnlockingWithLevels");
 }
 
 void PlayerSelManager::CheckPlayerStatus() {

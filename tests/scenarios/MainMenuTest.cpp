@@ -226,9 +226,7 @@ std::vector<std::string> events(const platform::analytics::LocalAnalytics& sdk) 
   std::vector<std::string> names;
   std::ifstream log(sdk.file());
   for (std::string line; std::getline(log, line);) {
-    std::string name = line.substr(line.rfind('\t') + 1);
-    // The selection panel's redraw events come with every creature shown; the road is the rest.
-    if (name != "PlayerStatsUpdated" && name.rfind("UnlockingWith", 0) != 0) names.push_back(name);
+    names.push_back(line.substr(line.rfind('\t') + 1));
   }
   return names;
 }

@@ -284,11 +284,15 @@ Button* UiService::navigate(const InputService& input) {
       continue;
     }
     // The nearest button ahead, counting sideways offset double: a straight move wins.
-    const glm::vec2 from = find(current->gameObject())->screen.center();
+    const auto* fromEntry = find(current->gameObject());
+    if (fromEntry == nullptr) continue;
+    const glm::vec2 from = fromEntry->screen.center();
     Button* best = nullptr;
     float bestCost = 0;
     for (Button* b : reachable) {
-      const glm::vec2 offset = find(b->gameObject())->screen.center() - from;
+      const auto* entry = find(b->gameObject());
+      if (entry == nullptr) continue;
+      const glm::vec2 offset = entry->screen.center() - from;
       const float ahead = glm::dot(offset, direction);
       if (b == current || ahead <= 1) continue;
       const float cost = ahead + 2 * std::abs(glm::dot(offset, glm::vec2(direction.y, -direction.x)));
