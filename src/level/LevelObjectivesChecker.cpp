@@ -22,7 +22,6 @@ void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
   if (object) object->setActive(active);
 }
 
-
 }  // namespace
 
 void LevelObjectivesChecker::awake() { Instance = this; }
@@ -131,7 +130,7 @@ void LevelObjectivesChecker::ObjCompleteCheck() {
 void LevelObjectivesChecker::bridge() { startRoutine(fireinstatiate()); }
 
 platform::Routine LevelObjectivesChecker::fireinstatiate() {
-  GameUIManager* ui = GameUIManager::Instance.get();
+  // The fly button stays in view but stops responding; the others go.
   const auto controls = [](bool on) {
     GameUIManager* now = GameUIManager::Instance.get();
     if (now == nullptr) return;
@@ -139,7 +138,7 @@ platform::Routine LevelObjectivesChecker::fireinstatiate() {
     setActive(now->JoyStick, on);
     if (now->FlyButton) now->FlyButton->setEnabled(on);
   };
-  if (ui != nullptr) controls(false);
+  controls(false);
   setActive(bigfire, true);
   setActive(bridgecam, true);
   co_await platform::waitForSeconds(kBridgeBurns);
