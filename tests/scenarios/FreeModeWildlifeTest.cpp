@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 #include "animals/AnimalSpawner.h"
@@ -109,6 +110,7 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
   double lastFire = -10;
   double nextCheck = 5;
   double nextHerd = 30;
+  std::set<std::string> seen;  // every animal met, by its name: replacements have new ones
   size_t herd = 0;
   while (t < seconds) {
     if (t >= nextHerd) {
@@ -147,6 +149,7 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
     t += test::kFrame;
     if (t >= nextCheck) {
       nextCheck += 5;
+      for (const EnemyAI* ai : animals()) seen.insert(ai->gameObject().name());
       const std::string fault = misplaced();
       ASSERT_EQ(fault, "") << "at " << t << " s";
     }
@@ -155,8 +158,8 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
   std::printf("hunt of %.0f s: %d kills, %d of %d living\n", seconds, kills, spawner->livingCount(), population);
   EXPECT_GT(kills, 0) << "the hunter caught nothing";
   EXPECT_EQ(spawner->spawnedCount(), population);
-  EXPECT_GE(spawner->livingCount(), population - kills) << "the dead are replaced";
-  EXPECT_GT(spawner->livingCount(), population - 5);
+  EXPECT_GT(static_cast<int>(seen.size()), population) << "the dead are replaced";
+  EXPECT_GE(spawner->livingCount(), population - kills);
 }
 
 }  // namespace
