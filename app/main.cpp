@@ -18,6 +18,7 @@
 
 #include "game/Autoplay.h"
 #include "game/GameWorld.h"
+#include "game/InputScript.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
@@ -59,6 +60,7 @@ struct CommandLine {
   bool fast = false;
   bool fullscreen = false;
   bool autoplay = false;
+  std::string inputScript;
   std::optional<long> frames;
   std::optional<double> gameSeconds;
   std::optional<std::uint64_t> seed;
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
   cli.add_option("--level", line.level, "The career level to play, counted from 1");
   cli.add_option("--creature", line.creature, "The creature to play, counted from 0");
   cli.add_flag("--autoplay", line.autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
+  cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
+      ->check(CLI::ExistingFile);
   cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
   cli.add_option("--scene-file", line.sceneFile, "Start in this scene file instead (a gallery or test scene)")
       ->excludes("--scene");
@@ -169,6 +173,15 @@ int main(int argc, char** argv) {
   if (!loaded) return world->exitCode() != 0 ? world->exitCode() : game::kBadContentExit;
 
   game::Autoplay autoplay;
+  std::optional<game::InputScript> script;
+  if (!line.inputScript.empty()) {
+    try {
+      script = game::InputScript::load(line.inputScript);
+    } catch (const std::runtime_error& e) {
+      platform::log::error("{}", e.what());
+      return game::kBadContentExit;
+    }
+  }
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
@@ -185,6 +198,7 @@ int main(int argc, char** argv) {
       last = now;
     }
     if (line.autoplay) autoplay.steer(*world);
+    if (script) script->play(*world);
     const bool lastFrame = (line.frames && frame + 1 >= *line.frames) ||
                       (line.gameSeconds && world->time().unscaledTime + dt + 1e-9 >= *line.gameSeconds);
     // The screenshot is read back from the last frame only.

@@ -21,9 +21,28 @@ void Tamsu_Bullet::start() {
   DamageToEnemy = static_cast<float>(BlendTreeController::CurrentLionDamage);
 }
 
+bool Tamsu_Bullet::enters(platform::GameObject& object) {
+  std::erase_if(inside_, [](const Inside& i) { return !i.object; });
+  for (Inside& i : inside_) {
+    if (i.object.get() == &object) return ++i.colliders == 1;
+  }
+  inside_.push_back({platform::Ref<platform::GameObject>(object), 1});
+  return true;
+}
+
+void Tamsu_Bullet::onTriggerExit(const platform::Contact& other) {
+  for (Inside& i : inside_) {
+    if (i.object == other.gameObject && i.colliders > 0) --i.colliders;
+  }
+  std::erase_if(inside_, [](const Inside& i) { return !i.object || i.colliders == 0; });
+}
+
+// A volume switched off hears no exits: whatever is inside then enters afresh next time.
+void Tamsu_Bullet::onDisable() { inside_.clear(); }
+
 void Tamsu_Bullet::onTriggerEnter(const platform::Contact& other) {
   platform::GameObject* o = other.gameObject.get();
-  if (o == nullptr) return;
+  if (o == nullptr || !enters(*o)) return;
   if (auto* body = o->getComponent<platform::Rigidbody>())
     body->addForce(transform().forward() * (Damage * kPushPerDamage), platform::ForceMode::Force);
   if (other.tag == "Enemy" && gameObject().tag() != "Enemy") {

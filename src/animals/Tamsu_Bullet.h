@@ -7,8 +7,14 @@
 //
 // Its two damage values are copied once, the first time the volume is live, from the
 // class-wide values of the latest animal attack and of the creature's hit.
+//
+// An entry is a body's: a creature made of two colliders entering together is hit once, and
+// again only after all of it has left the volume (or the volume was switched off and on).
+
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -23,7 +29,18 @@ class Tamsu_Bullet : public platform::Behaviour {
   platform::Ref<platform::ParticleSystem> _particle;  // optional hit effect, played on a hit
 
   void start() override;
+  void onDisable() override;
   void onTriggerEnter(const platform::Contact& other) override;
+  void onTriggerExit(const platform::Contact& other) override;
 
   static void Register(platform::TypeRegistry& registry);
+
+ private:
+  struct Inside {
+    platform::Ref<platform::GameObject> object;
+    int colliders = 0;  // of that object touching the volume now
+  };
+  // Counts the object's collider in; true for the first of them.
+  bool enters(platform::GameObject& object);
+  std::vector<Inside> inside_;
 };

@@ -33,9 +33,9 @@ void Tamsu_HealthBar::UpdateHealthBar(platform::GameObject* healthObject) {
 
 void Tamsu_HealthBar::lateUpdate() {
   if (_isPlayer) return;
-  const platform::Camera* camera = platform::Camera::main(world());
-  if (camera == nullptr) return;
-  transform().lookAt(camera->transform().position());
+  if (!camera_ || !camera_->isActiveAndEnabled()) camera_ = platform::Camera::main(world());
+  if (!camera_) return;
+  transform().lookAt(camera_->transform().position());
 }
 
 void Tamsu_HealthBar::Register(platform::TypeRegistry& registry) {

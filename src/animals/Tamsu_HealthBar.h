@@ -14,6 +14,7 @@ namespace platform {
 class TypeRegistry;
 class Image;
 class Billboard;
+class Camera;
 }  // namespace platform
 
 class Tamsu_Health;
@@ -37,4 +38,7 @@ class Tamsu_HealthBar : public platform::Behaviour {
 
  private:
   platform::Routine UpdateAtStart();
+  // The main camera, looked up again only when it is gone or switched off: every animal's bar
+  // turns to it every frame.
+  platform::Ref<platform::Camera> camera_;
 };

@@ -11,18 +11,19 @@
 #include "level/LevelObjectivesChecker.h"
 #include "menu/AudioManager.h"
 #include "menu/MainMenu.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/save/KeyValueStore.h"
-#include "platform/animation/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
 #include "ui/GameUIManager.h"
 
@@ -61,6 +62,17 @@ constexpr int kFreeMode = 1;             // "ModeToPlay"
 
 void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
   if (object) object->setActive(active);
+}
+
+int modeToPlay(const platform::World& world) {
+  const auto* saved = world.service<platform::KeyValueStore>();
+  return saved != nullptr ? saved->getInt("ModeToPlay", 0) : 0;
+}
+
+// The tutorial is career level 1. Free mode keeps whatever career level was last chosen, so
+// the level number alone does not say it.
+bool onTutorial(const platform::World& world) {
+  return modeToPlay(world) != kFreeMode && MainMenu::levelNumber == kTutorialLevel;
 }
 
 float axis(const platform::World& world, const char* name) {
@@ -360,14 +372,17 @@ platform::Routine BlendTreeController::FireAttacking() {
 void BlendTreeController::Eat() {
   if (_isDead) return;
   GameUIManager* ui = GameUIManager::Instance.get();
-  const bool career = MainMenu::levelNumber != kTutorialLevel;
+  const bool feeds = !onTutorial(world());  // the tutorial has its own eating step
   // A food volume already put away (eaten, or its kill gone) holds nothing more to eat.
   platform::GameObject* food = TriggerCheck::FoodCollider.get();
   const bool hasFood = food != nullptr && food->activeInHierarchy();
   platform::Ref<platform::GameObject> kill = TriggerCheck::DeadAnimal;
-  if (career && hasFood) {
+  if (feeds && hasFood) {
     if (kill && LionJaw) {
-      // The kill hangs from the mouth from now on.
+      // The kill hangs from the mouth from now on: carried, no longer a body of its own that
+      // would shove the creature it hangs from.
+      for (auto* collider : kill->getComponentsInChildren<platform::Collider>()) collider->setEnabled(false);
+      for (auto* body : kill->getComponentsInChildren<platform::Rigidbody>()) body->setEnabled(false);
       kill->setParent(LionJaw.get());
       kill->transform().setPosition(LionJaw->transform().position());
       kill->transform().setRotation(LionJaw->transform().rotation());
@@ -380,7 +395,7 @@ void BlendTreeController::Eat() {
   if (GameManager::instance) setActive(GameManager::instance->EatButton, false);
   if (animator) animator->setTrigger("Eat");
   if (AudioManager::instance) AudioManager::instance->PlaySound("Eating");
-  if (career && hasFood) {
+  if (feeds && hasFood) {
     food->setActive(false);
     startRoutine(EatingCoroutine(kill));
   }
@@ -412,7 +427,7 @@ platform::Routine BlendTreeController::EatingCoroutine(platform::Ref<platform::G
   if (ui != nullptr) setActive(ui->EatingTxtContainer, false);
   gainFoodHealth();
   co_await platform::waitForSeconds(kEatSwallow);
-  if (MainMenu::levelNumber != kTutorialLevel && kill) world().destroy(*kill);
+  if (kill) world().destroy(*kill);
   co_await platform::waitForSeconds(kEatHealthShown);
   refreshHealthBar();
   ui = GameUIManager::Instance.get();
@@ -437,9 +452,7 @@ platform::Routine BlendTreeController::LionDeathCo() {
   if (GameUIManager::Instance) GameUIManager::Instance->ControlsOFF();
   if (animator) animator->setBool("Death", true);
   co_await platform::waitForSeconds(kDeathToEnd);
-  const auto* saved = world().service<platform::KeyValueStore>();
-  const int mode = saved != nullptr ? saved->getInt("ModeToPlay", 0) : 0;
-  if (mode == kFreeMode) {
+  if (modeToPlay(world()) == kFreeMode) {
     if (GameUIManager::Instance) GameUIManager::Instance->FreeMCompletePanel();
   } else if (GameManager::instance) {
     GameManager::instance->LevelFailed();
@@ -450,9 +463,7 @@ void BlendTreeController::onCollisionEnter(const platform::Contact& other) {
   if (other.tag != kEnemyTag) return;
   platform::log::line("Enemyhit");
   ColliedEnenmy = other.gameObject;
-  const auto* saved = world().service<platform::KeyValueStore>();
-  const int mode = saved != nullptr ? saved->getInt("ModeToPlay", 0) : 0;
-  if (MainMenu::levelNumber != kTutorialLevel && mode != kFreeMode && LevelObjectivesChecker::Instance &&
+  if (MainMenu::levelNumber != kTutorialLevel && modeToPlay(world()) != kFreeMode && LevelObjectivesChecker::Instance &&
       LevelObjectivesChecker::Instance->haspartner && LionesFollow::Instance) {
     LionesFollow::Instance->Enemyreference();
   }

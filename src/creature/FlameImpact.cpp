@@ -6,12 +6,14 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace {
 
-// The outermost object above `object`: the creature that breathes the fire.
-const platform::GameObject* rootOf(const platform::GameObject& object) {
+// The creature that breathes the fire: the body the flames hang from, else the outermost object.
+const platform::GameObject* breatherOf(const platform::GameObject& object) {
+  if (const auto* body = object.getComponentInParent<platform::Rigidbody>()) return &body->gameObject();
   const platform::GameObject* o = &object;
   while (o->parent() != nullptr) o = o->parent();
   return o;
@@ -31,7 +33,7 @@ void FlameImpact::update() {
   auto* physics = world().service<platform::PhysicsWorld>();
   if (physics == nullptr) return;
   platform::QueryFilter filter;
-  filter.ignoreRoot = rootOf(gameObject());
+  filter.ignoreRoot = breatherOf(gameObject());
   platform::RaycastHit hit;
   const platform::Transform& t = transform();
   if (physics->raycast(t.position(), t.forward(), reach, hit, filter)) {

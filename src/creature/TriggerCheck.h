@@ -1,8 +1,10 @@
 #pragma once
-// The creature's contacts with the world's tagged volumes. So far water and food: standing in a
-// "Water" volume offers the drink button, touching a "Food" volume (a kill's carcass) offers the
-// eat button and remembers that kill for eating. The level's markers, the tutorial's steps and
-// small prey join this class with the rest of the world's contact reactions.
+// The creature's contacts with the world's tagged volumes and bodies. So far water, food and small
+// prey: standing in a "Water" volume offers the drink button, touching a "Food" volume (a kill's
+// carcass) offers the eat button and remembers that kill for eating, and bumping into a rabbit or
+// a chicken on the ground catches it in the mouth, with a short shot of the showcase camera
+// and a health gain after it. The level's markers, the tutorial's steps and the cage join this
+// class with the rest of the world's contact reactions.
 //
 // Only the creature's own body counts: its hit volumes (triggers on its children) touching a
 // volume are not the creature standing in it.
@@ -10,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 namespace platform {
 class TypeRegistry;
@@ -22,9 +25,19 @@ class TriggerCheck : public platform::Behaviour {
 
   void onTriggerEnter(const platform::Contact& other) override;
   void onTriggerExit(const platform::Contact& other) override;
+  void onCollisionEnter(const platform::Contact& other) override;
 
   // True when the contact is one of the creature's own body colliders, not a hit volume.
   [[nodiscard]] static bool byBody(const platform::Contact& contact);
 
   static void Register(platform::TypeRegistry& registry);
+
+ private:
+  // Stops the prey, puts it in the mouth, eats it and, unless the level is complete, runs the
+  // camera shot; the prey is gone 4 s later.
+  void catchPrey(platform::GameObject& prey, const char* sound);
+  // The showcase camera on the creature for 4 s with the controls hidden, then the health gain.
+  platform::Routine camera1();
+  platform::Routine camera2();
+  platform::Routine catchShot();
 };

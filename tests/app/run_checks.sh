@@ -39,6 +39,21 @@ case "$check" in
       echo "--mode arcade was accepted"; exit 1
     fi
     ;;
+  plays_an_input_script)
+    # The fire-breath demo presses its buttons when they take presses (no warning); a script
+    # with a step that does nothing is refused with one line naming the file and the step.
+    src=$(dirname "$0")/../../content
+    "$game" --headless --mode free --creature 0 --input-script "$src/demos/fire_breath.input.json" --game-seconds 3.5 --fast \
+      --data-dir "$work/data" 2>"$work/err"
+    if grep -Eiq 'error|warning' "$work/err"; then cat "$work/err"; echo "the script's presses went wrong"; exit 1; fi
+    printf '{"steps": [{"at": 1}]}' >"$work/bad.json"
+    set +e
+    "$game" --headless --mode free --input-script "$work/bad.json" --game-seconds 1 --fast --data-dir "$work/data" 2>"$work/err"
+    code=$?
+    set -e
+    [ "$code" -eq 2 ] || { cat "$work/err"; echo "exit code was $code, not 2"; exit 1; }
+    grep -q 'bad.json: step 0' "$work/err" || { cat "$work/err"; echo "the line does not name the file and step"; exit 1; }
+    ;;
   refuses_bad_command_line_values)
     # A value the content does not hold, or one that is no value at all: one line naming the
     # flag, the value and what is valid, exit code 64, and nothing saved.

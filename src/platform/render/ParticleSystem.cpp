@@ -68,6 +68,19 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop() { playing_ = false; }
 
+glm::vec3 ParticleSystem::particleCentre() const {
+  if (particles_.empty()) return transform().position();
+  glm::vec3 sum(0.0f);
+  for (const Particle& p : particles_) sum += p.position;
+  return sum / static_cast<float>(particles_.size());
+}
+
+float ParticleSystem::fullness() const {
+  const float full = looping ? rate * lifetime : static_cast<float>(std::max(burst, 1));
+  if (full <= 0) return particles_.empty() ? 0.0f : 1.0f;
+  return std::min(1.0f, static_cast<float>(particles_.size()) / full);
+}
+
 void ParticleSystem::emitBurst() {
   if (burst <= 0) return;
   const size_t first = particles_.size();

@@ -49,6 +49,17 @@ class ParticleSystem : public Component {
   glm::vec4 endColor{1, 1, 1, 0};
   bool additive = true;        // glowing (fire, sparks) rather than covering (smoke)
   int maxParticles = 400;
+  // The light the effect casts on what is near while its particles are out (fire breath): its
+  // strength at full emission (0: none), colour, and the metres it reaches from the particles'
+  // midst. The renderer lights the scene with the strongest such effect in view.
+  float light = 0;
+  glm::vec3 lightColor{1.0f, 0.55f, 0.2f};
+  float lightRange = 8;
+
+  // Where the particles are on average, and the share of a full emission now out (0..1):
+  // the light's place and its fade as the effect starts and dies.
+  [[nodiscard]] glm::vec3 particleCentre() const;
+  [[nodiscard]] float fullness() const;
 
   void Play();
   void Stop();

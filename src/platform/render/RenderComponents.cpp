@@ -58,6 +58,9 @@ void registerRenderComponents(TypeRegistry& registry) {
       .field("endColor", &ParticleSystem::endColor)
       .field("additive", &ParticleSystem::additive)
       .field("maxParticles", &ParticleSystem::maxParticles)
+      .field("light", &ParticleSystem::light)
+      .field("lightColor", &ParticleSystem::lightColor)
+      .field("lightRange", &ParticleSystem::lightRange)
       .op("Play", &ParticleSystem::Play)
       .op("Stop", &ParticleSystem::Stop);
   registry.add<Billboard>("Billboard")

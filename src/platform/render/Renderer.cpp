@@ -157,6 +157,10 @@ struct Renderer::Impl {
   glm::vec3 zenith{0.24f, 0.47f, 0.82f};
   glm::vec3 horizon{0.72f, 0.84f, 0.94f};
   float fogDensity = 0.0034f;
+  // This frame's effect light (the strongest light-casting particle effect in view).
+  glm::vec3 effectLightPos{0.0f};
+  glm::vec3 effectLightColor{0.0f};
+  float effectLightRange = 1;
 
   // The terrain, its water, vegetation and minimap picture, for one heightmap.
   std::weak_ptr<const Heightmap> builtFor;
@@ -375,6 +379,27 @@ struct Renderer::Impl {
     p.set("uCameraPos", eye);
     p.set("uFogColor", horizon);
     p.set("uFogDensity", fogDensity);
+    p.set("uEffectLightPos", effectLightPos);
+    p.set("uEffectLightColor", effectLightColor);
+    p.set("uEffectLightRange", effectLightRange);
+  }
+
+  // One light from the particle effects that cast one (fire breath): the strongest in view,
+  // placed in the midst of its particles and fading with them.
+  void pickEffectLight(const World& world, const Frustum& frustum) {
+    effectLightColor = glm::vec3(0.0f);
+    effectLightRange = 1;
+    float strongest = 0;
+    for (const ParticleSystem* ps : world.findAll<ParticleSystem>()) {
+      if (ps->light <= 0 || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+      const float strength = ps->light * ps->fullness();
+      const glm::vec3 at = ps->particleCentre();
+      if (strength <= strongest || !frustum.sees(at, ps->lightRange)) continue;
+      strongest = strength;
+      effectLightPos = at;
+      effectLightColor = ps->lightColor * strength;
+      effectLightRange = std::max(ps->lightRange, 0.1f);
+    }
   }
 
   void drawFlat(const std::vector<FlatVertex>& v, const glm::mat4& matrix, int mode) {
@@ -477,6 +502,7 @@ void Renderer::Impl::render(World& world) {
     }
   }
   if (veg != vegetationFor) buildVegetation(veg);
+  pickEffectLight(world, frustum);
 
   // Terrain, both sides (the skirts hang from the tile edges).
   lit.use();

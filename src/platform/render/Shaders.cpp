@@ -11,6 +11,15 @@ namespace platform::shaders {
   "uniform vec3 uCameraPos;\n"                                                                 \
   "uniform vec3 uFogColor;\n"                                                                  \
   "uniform float uFogDensity;\n"     /* per metre */                                           \
+  "uniform vec3 uEffectLightPos;\n"  /* an effect's light (fire breath), world */             \
+  "uniform vec3 uEffectLightColor;\n" /* zero: none */                                        \
+  "uniform float uEffectLightRange;\n" /* metres */                                           \
+  "vec3 effectLight(vec3 n, vec3 world) {\n"                                                  \
+  "  vec3 d = uEffectLightPos - world;\n"                                                      \
+  "  float k = clamp(1.0 - length(d) / uEffectLightRange, 0.0, 1.0);\n"                       \
+  "  vec3 l = normalize(d + vec3(0.0, 1e-4, 0.0));\n"                                           \
+  "  return uEffectLightColor * (k * k) * (0.35 + 0.65 * max(dot(n, l), 0.0));\n"              \
+  "}\n"                                                                                        \
   "vec3 fogged(vec3 col, vec3 world) {\n"                                                      \
   "  float d = length(world - uCameraPos) * uFogDensity;\n"                                   \
   "  return mix(col, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));\n"                        \
@@ -76,7 +85,7 @@ void main() {
   vec3 n = normalize(vNormal);
   float sun = max(dot(n, uSunDir), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 col = vColor.rgb * uTint.rgb * (ambient + uSunColor * sun);
+  vec3 col = vColor.rgb * uTint.rgb * (ambient + uSunColor * sun + effectLight(n, vWorld));
   fragColor = vec4(fogged(col, vWorld), 1.0);
 }
 )";

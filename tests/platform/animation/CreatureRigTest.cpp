@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/animation/AnimationComponents.h"
+#include "game/GameScripts.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/CreatureRig.h"
 #include "platform/animation/ProceduralClips.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderComponents.h"
 
 using namespace platform;
 
@@ -30,8 +30,9 @@ WorldConfig contentConfig() {
 struct RigFixture : ::testing::Test {
   World world{contentConfig()};
   void SetUp() override {
-    registerRenderComponents(world.registry());
-    registerAnimationComponents(world.registry());
+    // The game's prefabs carry every kind of component: sound, bodies, agents, health, hit volumes.
+    registerEngineComponents(world.registry());
+    game::registerGameScripts(world.registry());
   }
   GameObject& spawn(const std::string& prefab) { return world.instantiate(*world.scenes().prefab(prefab)); }
 };

@@ -111,6 +111,43 @@ TEST_F(Offscreen, ALandscapeHasSkyAboveTerrainAndFollowsTheCamera) {
   EXPECT_GT(changed, picture.size() / 4 / 5) << "a fifth of the pixels at least should differ";
 }
 
+// A light-casting effect (fire breath) warms what is near it, and only while its particles are
+// out: the ground under an effect of near-invisible particles turns redder, then back.
+TEST_F(Offscreen, AFireEffectLightsTheGroundNearIt) {
+  World world;
+  DisplayOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.offscreen = true;
+  o.vsync = false;
+  Display& display = world.addService<Display>(o);
+  world.addService<Renderer>(display);
+  std::vector<std::uint8_t> picture;
+  display.addOverlay([&] { picture = display.readPixels(); });
+  buildScene(world);
+  GameObject& fire = world.createObject("Fire");
+  fire.transform().localPosition = {0, 8, 20};
+  auto& effect = fire.addComponent<ParticleSystem>();
+  effect.playOnAwake = false;
+  effect.size = effect.endSize = 0.001f;
+  effect.speed = 0.2f;
+  effect.rate = 60;
+  effect.lifetime = 0.5f;
+  effect.light = 3;
+  effect.lightRange = 25;
+  auto middle = [&] { return bandMean(picture, kH * 4 / 10, kH * 8 / 10); };
+  world.runFrames(2, 1.0 / 60);
+  const Rgb unlit = middle();
+  effect.Play();
+  world.runFrames(40, 1.0 / 60);
+  const Rgb lit = middle();
+  EXPECT_GT(lit.r, unlit.r + 8);
+  EXPECT_GT(lit.r - unlit.r, lit.b - unlit.b);
+  effect.Stop();
+  world.runFrames(40, 1.0 / 60);
+  EXPECT_NEAR(middle().r, unlit.r, 2);
+}
+
 TEST_F(Offscreen, ScreenshotIsAPng) {
   World world;
   DisplayOptions o;
