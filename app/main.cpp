@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -20,14 +21,29 @@
 #include "game/GameWorld.h"
 #include "game/InputScript.h"
 #include "platform/analytics/LocalAnalytics.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/ui/Widgets.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// --press: the named buttons pressed one after another, from the first second of play on, as a
+// player would click them (pictures of the menu's panels, demos). A path that names no active
+// button is logged and skipped.
+constexpr double kFirstPress = 1.0;   // seconds of play before the first press
+constexpr double kPressEvery = 0.5;   // seconds between presses
+void pressButtons(platform::World& world, const std::vector<std::string>& paths, size_t& next) {
+  if (next >= paths.size() || world.time().unscaledTime < kFirstPress + kPressEvery * static_cast<double>(next)) return;
+  const std::string& path = paths[next++];
+  platform::GameObject* object = world.find(path);
+  platform::Button* button = object != nullptr ? object->getComponent<platform::Button>() : nullptr;
+  if (button == nullptr || !button->press()) platform::log::warn("--press {}: no active button that takes a press there", path);
+}
 
 constexpr double kFrameSeconds = 1.0 / 60.0;  // the frame length aimed at, and --fast's step
 constexpr int kRunFailedExit = 1;             // the run could not finish (a screenshot not written)
@@ -73,6 +89,7 @@ struct CommandLine {
   std::optional<int> level;
   std::optional<int> creature;
   bool events = false;
+  std::vector<std::string> presses;  // --press: buttons to press, in order
 };
 
 // A start straight into the game (--mode, --level, --creature, or --scene 2).
@@ -104,6 +121,8 @@ int main(int argc, char** argv) {
   cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
       ->check(CLI::ExistingFile);
   cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
+  cli.add_option("--press", line.presses,
+                 "Press these buttons (object paths, e.g. Canvas/MainMenuPanel/PlayButton) one by one, 0.5 s apart from 1 s of play on");
   cli.add_option("--scene-file", line.sceneFile, "Start in this scene file instead (a gallery or test scene)")
       ->excludes("--scene");
   try {
@@ -185,6 +204,7 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
+  size_t nextPress = 0;  // the first of --press not yet pressed
   // With vsync the buffer swap paces the frames; sleeping as well would halve the rate.
   const bool swapPaces = platform::displayPacesFrames(*world);
   while (!world->quitRequested()) {
@@ -199,6 +219,7 @@ int main(int argc, char** argv) {
     }
     if (line.autoplay) autoplay.steer(*world);
     if (script) script->play(*world);
+    pressButtons(*world, line.presses, nextPress);
     const bool lastFrame = (line.frames && frame + 1 >= *line.frames) ||
                       (line.gameSeconds && world->time().unscaledTime + dt + 1e-9 >= *line.gameSeconds);
     // The screenshot is read back from the last frame only.

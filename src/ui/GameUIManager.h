@@ -125,7 +125,6 @@ class GameUIManager : public platform::Behaviour {
   // Shows the task panel for a while, with `text` when there is one.
   platform::Routine ShowTaskMessage(std::optional<std::string> text);
   platform::Routine CoinLabel();
-  platform::Routine LoadSceneRoutine();
   platform::Routine LevelCompletedRoutine();
   platform::Routine LevelFailedRoutine();
   platform::Routine FreeModeRoutine();

@@ -18,7 +18,7 @@ case "$check" in
     # A scene with an unknown field: one line naming the file, the object and the field; exit non-zero.
     src=$(dirname "$0")/../../content
     cp -r "$src" "$work/content"
-    sed -i 's/"delay": 1.0/"delay": 1.0, "dleay": 2/' "$work/content/scenes/splash.scene.json"
+    sed -i 's/"type": "SplashLoading"/"type": "SplashLoading", "dleay": 2/' "$work/content/scenes/splash.scene.json"
     set +e
     "$game" --headless --game-seconds 3 --fast --content "$work/content" --data-dir "$work/data" 2>"$work/err"
     code=$?

@@ -18,6 +18,17 @@ void ScriptedInput::key(Uint32 type, SDL_Keycode keycode) {
 void ScriptedInput::keyDown(SDL_Keycode keycode) { key(SDL_KEYDOWN, keycode); }
 void ScriptedInput::keyUp(SDL_Keycode keycode) { key(SDL_KEYUP, keycode); }
 
+void ScriptedInput::padButton(Uint32 type, SDL_GameControllerButton button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.button = static_cast<Uint8>(button);
+  e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  input_->handleEvent(e);
+}
+
+void ScriptedInput::padButtonDown(SDL_GameControllerButton button) { padButton(SDL_CONTROLLERBUTTONDOWN, button); }
+void ScriptedInput::padButtonUp(SDL_GameControllerButton button) { padButton(SDL_CONTROLLERBUTTONUP, button); }
+
 void ScriptedInput::padStick(Stick stick, glm::vec2 value) {
   const bool left = stick == Stick::Left;
   const auto axis = [&](SDL_GameControllerAxis which, float v) {
