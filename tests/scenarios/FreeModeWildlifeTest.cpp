@@ -3,8 +3,8 @@
 // walks into a tree, a rock or another animal, while the dead are replaced out of the creature's
 // sight.
 //
-// The hunt runs EMBERWING_HUNT_MINUTES of game time (1 by default; tools/free-mode-hunt.sh runs
-// the ten-minute hunt).
+// The hunt runs EMBERWING_HUNT_MINUTES of game time: 10 by default, about 20 s here;
+// tools/free-mode-hunt.sh runs the whole 20 minutes of a free-mode game.
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST_F(FreeModeWildlife, HerdsAndPacksLiveInTheirHabitats) {
 
 TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTheDead) {
   const char* minutes = std::getenv("EMBERWING_HUNT_MINUTES");
-  const double seconds = 60.0 * (minutes != nullptr ? std::atof(minutes) : 1.0);
+  const double seconds = 60.0 * (minutes != nullptr ? std::atof(minutes) : 10.0);
   spawner->respawnSeconds = 20;  // so that replacements come within the run
   game.run(2.5);
   BlendTreeController& creature = *BlendTreeController::Instance;
