@@ -135,9 +135,8 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
   World world(config);
   world.addService<KeyValueStore>();
   world.addService<AudioService>(false);
-  // The menu scene it hands over to: a canvas over the landscape and the creatures on show, with
-  // their bodies, hit volumes and agents.
-  registerEngineComponents(world.registry());
+  // The splash scene and the menu it hands over to hold the game's other scripts too.
+  platform::registerEngineComponents(world.registry());
   game::registerGameScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrame(1.0 / 60);
