@@ -34,6 +34,7 @@ struct Animals : ::testing::Test {
     ASSERT_TRUE(w.game.loaded);
     ASSERT_NE(w.creature, nullptr);
     w.placeCreature(test::kOpenGround);
+    w.game.run(1.5);  // the cameras, and the ears on the main one, catch up with the creature
   }
   // Game seconds since the test began its clock.
   [[nodiscard]] double now() const { return w.game.world->time().time - t0; }

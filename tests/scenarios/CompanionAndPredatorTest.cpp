@@ -49,16 +49,19 @@ TEST(Predator, AWolfKillsAStandingCreatureInAsManyStrikesAsItsDamageTakes) {
   EXPECT_TRUE(w.creature->_isDead);
 }
 
+// The east plain, where the mate levels send the creature to fetch its mate.
+constexpr glm::vec2 kEastPlain{140, 120};
+
 // A career level with the mate of the first creature beside it, its follower switched on, and a
 // home volume at the far end of the walk.
 struct Mate : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(w.game.loaded);
     ASSERT_TRUE(LevelObjectivesChecker::Instance);
-    w.placeCreature(test::kOpenGround, 90);
+    w.placeCreature(kEastPlain, 225);
     auto prefab = w.game.world->scenes().prefab("animals/emberback_mate");
     platform::GameObject& o =
-        w.game.world->instantiate(*prefab, w.onGround(test::kOpenGround + glm::vec2(-2, 5)), test::WildlifeWorld::yaw(90));
+        w.game.world->instantiate(*prefab, w.onGround(kEastPlain + glm::vec2(3, 3)), test::WildlifeWorld::yaw(225));
     mate = o.getComponent<LionesFollow>();
     ASSERT_NE(mate, nullptr);
     EXPECT_FALSE(mate->enabled()) << "off until the level switches it on";
@@ -118,20 +121,21 @@ TEST_F(Mate, StandsNearTheFollowPointAndStrikesTheEnemyItIsHandedEveryTwoAndAHal
 }
 
 TEST_F(Mate, FollowsTheCreatureWalkingAcrossTheLandscapeAndComesHome) {
-  // Home: a volume at the cave, 150 m from the west plain over hills and woods.
+  // Home: a volume as big as a level's, at the cave, 200 m from the east plain over the meadows.
   const glm::vec2 home(0, -26);
   platform::GameObject& volume = w.game.world->createObject("TestHome");
   volume.setTag("Home");
   volume.transform().setPosition(w.onGround(home) + glm::vec3(0, 2, 0));
   auto& box = volume.addComponent<platform::BoxCollider>();
   box.isTrigger = true;
-  box.size = {24, 6, 24};
+  box.size = {12, 10, 12};
   follow();
 
-  // The creature walks through home to its far side, so that the mate, trailing it, walks in.
+  // The creature walks through home and on past it, so that the mate, which stops once it is
+  // within 10 m of the follow point, stops at home.
   auto& input = w.game.input->scripted();
   const glm::vec2 start(w.creaturePosition().x, w.creaturePosition().z);
-  const glm::vec2 end = home + glm::normalize(home - start) * 10.0f;
+  const glm::vec2 end = home + glm::normalize(home - start) * 13.0f;
   float farthest = 0;
   const double walked = w.game.runUntil(
       [&] {

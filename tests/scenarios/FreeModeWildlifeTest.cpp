@@ -1,9 +1,10 @@
 // Free mode's living world: the herds and packs by habitat, and a long hunt through them in which
-// no animal leaves the navigation mesh, sinks under the ground or gets a non-finite position,
-// while the dead are replaced out of the creature's sight.
+// no animal leaves the navigation mesh, sinks under the ground, gets a non-finite position or
+// walks into a tree, a rock or another animal, while the dead are replaced out of the creature's
+// sight.
 //
-// The hunt runs EMBERWING_HUNT_MINUTES of game time (1 by default; tools/free-mode-hunt.sh runs
-// the ten-minute hunt).
+// The hunt runs EMBERWING_HUNT_MINUTES of game time: 10 by default, about 20 s here;
+// tools/free-mode-hunt.sh runs the whole 20 minutes of a free-mode game.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 #include "animals/AnimalSpawner.h"
@@ -21,7 +23,9 @@
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/navigation/NavigationService.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Vegetation.h"
 #include "platform/terrain/Heightmap.h"
 #include "platform/terrain/Terrain.h"
 #include "scenarios/WildlifeWorld.h"
@@ -41,6 +45,7 @@ struct FreeModeWildlife : ::testing::Test {
   [[nodiscard]] std::string misplaced() const {
     const auto& ground = *platform::Terrain::find(*game.world)->heightmap;
     const auto* nav = game.world->service<platform::NavigationService>();
+    const auto& vegetation = *game.object("Terrain").getComponent<platform::Vegetation>();
     for (const EnemyAI* ai : animals()) {
       const glm::vec3 p = ai->transform().position();
       const std::string who = ai->gameObject().name();
@@ -51,6 +56,22 @@ struct FreeModeWildlife : ::testing::Test {
       if (below < -0.5f) return who + " floats " + std::to_string(-below) + " m above the ground";
       const auto onMesh = nav->nearestPoint(p, {0.75f, 3.0f, 0.75f});
       if (!onMesh) return who + " is off the navigation mesh";
+      for (const platform::Vegetation::Trunk& trunk : vegetation.trunks()) {
+        if (glm::length(glm::vec2(p.x - trunk.base.x, p.z - trunk.base.z)) < trunk.radius) return who + " is inside a tree";
+      }
+      for (const glm::vec4& rock : vegetation.obstacles()) {
+        if (glm::length(glm::vec2(p.x - rock.x, p.z - rock.z)) < rock.w) return who + " is inside a rock";
+      }
+    }
+    // Living animals keep out of each other (the crowd's separation is soft: a deep overlap is a fault).
+    const auto all = animals();
+    for (size_t i = 0; i < all.size(); ++i) {
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        if (!all[i]->enabled() || !all[j]->enabled()) continue;
+        const float reach = 0.3f * (all[i]->_agent->radius() + all[j]->_agent->radius());
+        if (test::WildlifeWorld::flatDistance(all[i]->transform().position(), all[j]->transform().position()) < reach)
+          return all[i]->gameObject().name() + " walks through " + all[j]->gameObject().name();
+      }
     }
     return "";
   }
@@ -91,7 +112,7 @@ TEST_F(FreeModeWildlife, HerdsAndPacksLiveInTheirHabitats) {
 
 TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTheDead) {
   const char* minutes = std::getenv("EMBERWING_HUNT_MINUTES");
-  const double seconds = 60.0 * (minutes != nullptr ? std::atof(minutes) : 1.0);
+  const double seconds = 60.0 * (minutes != nullptr ? std::atof(minutes) : 10.0);
   spawner->respawnSeconds = 20;  // so that replacements come within the run
   game.run(2.5);
   BlendTreeController& creature = *BlendTreeController::Instance;
@@ -109,6 +130,7 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
   double lastFire = -10;
   double nextCheck = 5;
   double nextHerd = 30;
+  std::set<std::string> seen;  // every animal met, by its name: replacements have new ones
   size_t herd = 0;
   while (t < seconds) {
     if (t >= nextHerd) {
@@ -147,6 +169,7 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
     t += test::kFrame;
     if (t >= nextCheck) {
       nextCheck += 5;
+      for (const EnemyAI* ai : animals()) seen.insert(ai->gameObject().name());
       const std::string fault = misplaced();
       ASSERT_EQ(fault, "") << "at " << t << " s";
     }
@@ -155,8 +178,8 @@ TEST_F(FreeModeWildlife, AHuntKeepsEveryAnimalOnTheMeshAndTheGroundAndReplacesTh
   std::printf("hunt of %.0f s: %d kills, %d of %d living\n", seconds, kills, spawner->livingCount(), population);
   EXPECT_GT(kills, 0) << "the hunter caught nothing";
   EXPECT_EQ(spawner->spawnedCount(), population);
-  EXPECT_GE(spawner->livingCount(), population - kills) << "the dead are replaced";
-  EXPECT_GT(spawner->livingCount(), population - 5);
+  EXPECT_GT(static_cast<int>(seen.size()), population) << "the dead are replaced";
+  EXPECT_GE(spawner->livingCount(), population - kills);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ namespace {
 constexpr int kSolidSides = 8;         // a trunk or rock is cut out as an octagon round it
 constexpr float kSolidHeight = 3.0f;   // metres above its foot that a trunk or rock blocks
 constexpr float kSolidDepth = 1.0f;    // and below it, for ground that rises round it
+// The narrowest cut: a trunk thinner than a voxel (0.3 m) would mark no cell and not be cut.
+constexpr float kThinnestSolid = 0.35f;
 
 }  // namespace
 
@@ -44,7 +46,8 @@ NavMeshInput NavMeshInput::fromWorld(const World& world) {
     if (obstacle->isActiveAndEnabled()) input.obstacles.push_back(obstacle->volume());
   }
   // Trees and rocks: animals go round them, as the creature's eye expects.
-  const auto cutOut = [&input](const glm::vec3& foot, float radius) {
+  const auto cutOut = [&input](const glm::vec3& foot, float solidRadius) {
+    const float radius = std::max(solidRadius, kThinnestSolid);
     Obstacle o;
     for (int i = 0; i < kSolidSides; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kSolidSides;
