@@ -77,6 +77,7 @@ struct CommandLine {
   bool fullscreen = false;
   bool autoplay = false;
   std::string inputScript;
+  bool noAds = false;
   std::optional<long> frames;
   std::optional<double> gameSeconds;
   std::optional<std::uint64_t> seed;
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--autoplay", line.autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
   cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
       ->check(CLI::ExistingFile);
+  cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
   cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
   cli.add_option("--press", line.presses,
                  "Press these buttons (object paths, e.g. Canvas/MainMenuPanel/PlayButton) one by one, 0.5 s apart from 1 s of play on");
@@ -158,6 +160,7 @@ int main(int argc, char** argv) {
                                                       : platform::Drawing::Window;
   options.engine.fullscreen = line.fullscreen;
   options.engine.vsync = !line.fast;
+  options.engine.noAds = line.noAds;
   // A packaged game's renderings of its sound recipes lie beside it; a build tree's are found anyway.
   if (line.contentDir.empty()) options.engine.renderedAudioDir = executableDir(argv[0]) / "audio";
   options.waitForLoadingThread = line.fast;

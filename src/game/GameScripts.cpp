@@ -1,9 +1,11 @@
 #include "game/GameScripts.h"
 
+#include "ads/AdScripts.h"
 #include "animals/AnimalScripts.h"
 #include "creature/CreatureScripts.h"
 #include "level/LevelScripts.h"
 #include "menu/MenuScripts.h"
+#include "rewards/RewardScripts.h"
 #include "ui/UiScripts.h"
 
 namespace game {
@@ -14,6 +16,8 @@ void registerGameScripts(platform::TypeRegistry& registry) {
   registerCreatureScripts(registry);
   registerUiScripts(registry);
   registerAnimalScripts(registry);
+  registerRewardScripts(registry);
+  registerAdScripts(registry);
 }
 
 }  // namespace game

@@ -151,7 +151,7 @@ TEST(MainMenu, EscapeClosesTheOpenPanel) {
     m.game.input->scripted().keyUp(SDLK_ESCAPE);
     m.game.run(2 * test::kFrame);
   };
-  for (const char* panel : {"Canvas/SettingsPanel", "Canvas/PrizeWheelPanel", "Canvas/AvatarPanel"}) {
+  for (const char* panel : {"Canvas/SettingsPanel", "PrizeWheel/SpinPanel", "Canvas/AvatarPanel"}) {
     m.at(panel).setActive(true);
     escape();
     EXPECT_FALSE(m.shown(panel)) << panel;

@@ -42,7 +42,7 @@ const Panel kPanels[] = {
     {"levels", "Canvas/LevelSelectionPanel", true, "Canvas/LevelSelectionPanel/Title", kGold},
     {"avatar", "Canvas/AvatarPanel", false, "Canvas/AvatarPanel/Window/Title", kGold},
     {"settings", "Canvas/SettingsPanel", false, "Canvas/SettingsPanel/Window/Title", kGold},
-    {"prizewheel", "Canvas/PrizeWheelPanel", false, "Canvas/PrizeWheelPanel/Window/Title", kGold},
+    {"prizewheel", "PrizeWheel/SpinPanel", false, "PrizeWheel/SpinPanel/Card/Title", kGold},
     {"loading", "Canvas/LoadingScreen", true, "Canvas/LoadingScreen/Title", {255, 255, 255}},
 };
 

@@ -404,7 +404,7 @@ void World::runFrame(double realSeconds) {
   Time& t = time_;
   const double real = std::max(realSeconds, 0.0);
   // The simulation follows at most maximumDeltaTime of a long frame; real time is real time.
-  const double scaled = std::min(real, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;
+  const double scaled = suspended_ ? 0.0 : std::min(real, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;
   t.unscaledDeltaTime = static_cast<float>(real);
   t.deltaTime = static_cast<float>(scaled);
   // The clocks add the frame's length itself, not its float copy: 0.02 as a float is a little

@@ -98,6 +98,11 @@ class World {
   void runFrames(int count, double realSecondsEach);
   // Runs frames of the given length until this much real time has been simulated.
   void runFor(double realSeconds, double realSecondsEach);
+  // The game is interrupted, as a phone's game is while a full-screen advert covers it: game
+  // time stands still from the next frame on (no physics steps, game-time waits hold, frames see
+  // a zero step) while real time, input and drawing go on. The time scale is left as it is.
+  void setSuspended(bool suspended) { suspended_ = suspended; }
+  [[nodiscard]] bool suspended() const { return suspended_; }
 
   // ---- services ----
   template <class T, class... Args>
@@ -174,6 +179,7 @@ class World {
   std::vector<DelayedDestroy> delayed_;
 
   bool inFrame_ = false;
+  bool suspended_ = false;  // game time stands still (see setSuspended)
   bool quitRequested_ = false;
   int exitCode_ = 0;
 };

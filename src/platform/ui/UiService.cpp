@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
+#include "platform/ui/AdOverlay.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/SwipeArea.h"
@@ -67,6 +68,8 @@ void UiService::setWindowSize(glm::vec2 pixels) { window_ = glm::max(pixels, glm
 void UiService::attachRenderer(std::unique_ptr<UiRenderer> renderer) { renderer_ = std::move(renderer); }
 
 void UiService::beginFrame(World& world) {
+  // A full-screen advert over the window holds the game still until it closes.
+  if (ads_) world.setSuspended(ads_->current() != nullptr);
   if (auto* input = world.service<InputService>()) input->setWindowSize(window_);
   layout(world);
   route(world);
@@ -180,6 +183,20 @@ void UiService::route(World& world) {
   }
   auto* input = world.service<InputService>();
   if (input == nullptr) return;
+  if (ads_ && ads_->current()) {
+    // A full-screen advert covers the game: what was held under it is let go, unpressed.
+    for (auto& [id, capture] : captures_) {
+      if (auto* j = dynamic_cast<Joystick*>(capture.handler.get())) j->release();
+      if (auto* b = dynamic_cast<Button*>(capture.handler.get())) b->held = false;
+    }
+    captures_.clear();
+    for (const InputService::Pointer& p : input->pointers()) {
+      if (p.released) ads_->pointerReleased(p.position, window_);
+    }
+    // Escape is the close button's key (refused, like a press, while closing is not allowed).
+    if (input->getKeyDown(SDLK_ESCAPE)) (void)ads_->current()->requestClose();
+    return;
+  }
   for (const InputService::Pointer& p : input->pointers()) {
     if (p.pressed) pointerPressed(world, p.id, p.position - p.delta);
     if (p.down || p.released) pointerHeld(p.id, p.position, p.delta);

@@ -35,6 +35,7 @@
 
 namespace platform {
 
+class AdOverlay;
 class Canvas;
 class Component;
 class GameObject;
@@ -90,6 +91,11 @@ class UiService : public Service {
   // Draws the UI over whatever the frame holds so far (the window calls it after the 3D scene).
   void drawOverlay(World& world);
 
+  // The adverts drawn over the UI. While a full-screen advert is up it takes every pointer, no
+  // widget hears a press or a shortcut, and the game is suspended (World::setSuspended).
+  void setAdOverlay(std::shared_ptr<AdOverlay> overlay) { ads_ = std::move(overlay); }
+  [[nodiscard]] const AdOverlay* adOverlay() const { return ads_.get(); }
+
  private:
   struct Capture {
     Ref<Component> handler;   // null: the press was swallowed
@@ -115,6 +121,7 @@ class UiService : public Service {
   Ref<Component> focused_;                      // the text field being edited
   Ref<Component> padFocus_;                     // the button the D-pad focused
   std::unique_ptr<UiRenderer> renderer_;
+  std::shared_ptr<AdOverlay> ads_;
 };
 
 }  // namespace platform
