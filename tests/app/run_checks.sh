@@ -53,6 +53,7 @@ case "$check" in
     set -e
     [ "$code" -eq 2 ] || { cat "$work/err"; echo "exit code was $code, not 2"; exit 1; }
     grep -q 'bad.json: step 0' "$work/err" || { cat "$work/err"; echo "the line does not name the file and step"; exit 1; }
+    ;;
   plays_without_adverts)
     # --no-ads switches the advert network off for the run; the game plays on.
     "$game" --headless --no-ads --mode free --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"
