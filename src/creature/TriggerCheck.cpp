@@ -3,6 +3,8 @@
 #include "animals/EnemyAI.h"
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
+#include "level/GameTutorial.h"
+#include "level/LevelObjectivesChecker.h"
 #include "menu/AudioManager.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/animation/Animator.h"
@@ -12,12 +14,18 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "ui/GameUIManager.h"
 
 namespace {
 constexpr const char* kWaterTag = "Water";
 constexpr const char* kFoodTag = "Food";
-constexpr double kCatchShot = 4;  // seconds of the showcase camera after a catch; the prey goes then too
+constexpr const char* kFirstPlaceTag = "FirstTrigger";
+constexpr const char* kHomeTag = "Home";
+constexpr const char* kCageTag = "cage";
+constexpr float kCagePush = 500;     // newtons, up and then forward, for one physics step
+constexpr float kCageGoneAfter = 5;  // seconds from breaking open to the cage's removal
+constexpr double kCatchShot = 4;     // seconds of the showcase camera after a catch; the prey goes then too
 
 void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
   if (object) object->setActive(active);
@@ -45,6 +53,23 @@ void TriggerCheck::onTriggerEnter(const platform::Contact& other) {
     if (manager != nullptr) manager->EatButtonActive();
     FoodCollider = food;
   }
+  LevelObjectivesChecker* checker = LevelObjectivesChecker::Instance.get();
+  if (other.tag == kFirstPlaceTag && checker != nullptr) {
+    checker->Obj1 = true;
+    checker->FirstTriggerFunction();
+    if (GameUIManager::Instance) GameUIManager::Instance->OnTask2ButtonClick();
+  }
+  if (other.tag == kHomeTag && checker != nullptr) checker->ObjCompleteCheck();
+  // The tutorial's checkpoints, each a step of level 1.
+  if (GameTutorial* tutorial = GameTutorial::Instance.get()) {
+    if (other.tag == "TutorialTriggerOne") tutorial->TurnOnSecondTrigger();
+    if (other.tag == "TutorialTriggerTwo") tutorial->TurnOnThirdTrigger();
+    if (other.tag == "TutorialTriggerThree") tutorial->ON3rdTriggerEnter();
+    if (other.tag == "FlyTrigger1") tutorial->FlyTrigger1st();
+    if (other.tag == "FlyTrigger2") tutorial->FlyTrigger2nd();
+    if (other.tag == "FlyTrigger3") tutorial->FlyTrigger3rd();
+    if (other.tag == "TutorialFinish") tutorial->ONTutorialCompleteTrigger();
+  }
 }
 
 void TriggerCheck::onTriggerExit(const platform::Contact& other) {
@@ -55,10 +80,21 @@ void TriggerCheck::onTriggerExit(const platform::Contact& other) {
 void TriggerCheck::onCollisionEnter(const platform::Contact& other) {
   platform::GameObject* o = other.gameObject.get();
   BlendTreeController* creature = BlendTreeController::Instance.get();
-  if (o == nullptr || creature == nullptr) return;
+  if (o == nullptr) return;
+  if (other.tag == kCageTag) breakCage(*o);
+  if (creature == nullptr) return;
   // Airborne, the creature bounces off small prey.
   if (other.tag == "Rabbit" && creature->IsGrounded) catchPrey(*o, "Rabbit");
   if (other.tag == "Chicken" && creature->IsGrounded) catchPrey(*o, "ChickenSound");
+}
+
+void TriggerCheck::breakCage(platform::GameObject& cage) {
+  if (cage.childCount() > 0) cage.child(0)->setActive(true);
+  if (auto* body = cage.getComponent<platform::Rigidbody>()) {
+    body->addForce(transform().up() * kCagePush);
+    body->addForce(transform().forward() * kCagePush);
+  }
+  world().destroy(cage, kCageGoneAfter);
 }
 
 void TriggerCheck::catchPrey(platform::GameObject& prey, const char* sound) {

@@ -1,10 +1,11 @@
 #pragma once
-// The creature's contacts with the world's tagged volumes and bodies. So far water, food and small
-// prey: standing in a "Water" volume offers the drink button, touching a "Food" volume (a kill's
-// carcass) offers the eat button and remembers that kill for eating, and bumping into a rabbit or
-// a chicken on the ground catches it in the mouth, with a short shot of the showcase camera
-// and a health gain after it. The level's markers, the tutorial's steps and the cage join this
-// class with the rest of the world's contact reactions.
+// The creature's contacts with the world's tagged volumes and bodies. So far water, food, the
+// level's places and small prey: standing in a "Water" volume offers the drink button, touching a
+// "Food" volume (a kill's carcass) offers the eat button and remembers that kill for eating,
+// entering a volume tagged "FirstTrigger" completes the first task there (and shows the go-home
+// message), one tagged "Home" tests the home task, and bumping into a rabbit or a chicken on the
+// ground catches it in the mouth, with a short shot of the showcase camera and a health gain
+// after it. The tutorial's checkpoints advance its steps; bumping into a cage breaks it open.
 //
 // Only the creature's own body counts: its hit volumes (triggers on its children) touching a
 // volume are not the creature standing in it.
@@ -33,6 +34,9 @@ class TriggerCheck : public platform::Behaviour {
   static void Register(platform::TypeRegistry& registry);
 
  private:
+  // Shows what the cage held (its first child), pushes the cage up and away along this object's
+  // up and forward, and removes it 5 s later.
+  void breakCage(platform::GameObject& cage);
   // Stops the prey, puts it in the mouth, eats it and, unless the level is complete, runs the
   // camera shot; the prey is gone 4 s later.
   void catchPrey(platform::GameObject& prey, const char* sound);

@@ -31,9 +31,18 @@ const platform::ComponentDesc* findGameManager(const std::vector<std::unique_ptr
   return nullptr;
 }
 
+// The length of a list of references: its entries, or the children of the object a
+// "Parent/*" list names.
 int listLength(const platform::ComponentDesc& component, const char* field) {
+  constexpr std::string_view kAll = "/*";
   for (const auto& [name, value] : component.fields) {
-    if (name == field && value.value.is_array()) return static_cast<int>(value.value.size());
+    if (name != field) continue;
+    if (value.value.is_array()) return static_cast<int>(value.value.size());
+    if (!value.value.is_string() || value.scope == nullptr) return 0;
+    const std::string reference = value.value.get<std::string>();
+    if (!reference.ends_with(kAll)) return 0;
+    const platform::ObjectDesc* parent = value.scope->resolve(reference.substr(0, reference.size() - kAll.size()));
+    return parent != nullptr ? static_cast<int>(parent->children.size()) : 0;
   }
   return 0;
 }

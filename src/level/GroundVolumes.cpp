@@ -50,6 +50,7 @@ void GroundVolumes::awake() {
       cell.transform().setPosition({x0 + edge * 0.5f, (bottom + top) * 0.5f, z0 + edge * 0.5f});
       auto& box = cell.addComponent<platform::BoxCollider>();
       box.isTrigger = true;
+      box.meetsKinematic = false;  // only the creature's flight reacts to the ground
       box.size = {edge, top - bottom, edge};
       box.rebuild();
     }

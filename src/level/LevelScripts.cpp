@@ -4,10 +4,12 @@
 #include "level/GameTutorial.h"
 #include "level/GroundVolumes.h"
 #include "level/LevelObjectivesChecker.h"
+#include "level/TimeManager.h"
 
 void registerLevelScripts(platform::TypeRegistry& registry) {
   GameManager::Register(registry);
   LevelObjectivesChecker::Register(registry);
   GameTutorial::Register(registry);
   GroundVolumes::Register(registry);
+  TimeManager::Register(registry);
 }

@@ -5,9 +5,12 @@
 
 #include "ads/AdsManager.h"
 #include "creature/BlendTreeController.h"
+#include "creature/RotateCam.h"
 #include "level/GameManager.h"
 #include "level/LevelObjectivesChecker.h"
+#include "level/TimeManager.h"
 #include "menu/AudioManager.h"
+#include "menu/CurrencyManager.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
 #include "menu/SceneLoader.h"
@@ -31,10 +34,30 @@ constexpr int kGameScene = 2;
 constexpr const char* kGoHome = " Go To Your Cave ";
 constexpr const char* kBringMate = " Bring Your Mate Home  ";
 constexpr const char* kBringCub = " Bring Your CUB Home  ";
-constexpr const char* kRotateCamType = "RotateCam";  // the showcase orbit on the camera's first child
+constexpr int kLastLevel = 20;             // the career's last level: no next button
+constexpr int kCareerRewardCap = 2500;
+constexpr int kFreeRewardCap = 3000;
+constexpr int kFreeRewardFloor = 50;
+constexpr int kFailureReward = 50;
+constexpr int kCoinsPerSecondLeft = 2;     // the career time bonus
+constexpr int kCoinsPerKill = 100;         // the free-mode reward
+constexpr int kOfferedRewardButtons = 2;   // only the first two multiplier buttons are offered
+constexpr double kWinFireworksAfter = 0.5, kWinRewardAfter = 5, kWinPanelAfter = 4, kWinFireworksFor = 1.5;
+constexpr double kFailPanelAfter = 5, kFailEndAfter = 1.5;
+constexpr double kFreeHeadlineAfter = 1, kFreeSoundAfter = 1, kFreePanelAfter = 4;
+constexpr double kMultiplierLabelsAfter = 2;
+constexpr const char* kUnlockKey = "lvlunlock";   // highest unlocked career level
 
 void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
   if (object) object->setActive(active);
+}
+
+void playSound(const char* name) {
+  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
+}
+
+void stopSound(const char* name) {
+  if (AudioManager::instance) AudioManager::instance->StopSound(name);
 }
 
 platform::GameObject* cameraObject(const platform::Ref<platform::VirtualCamera>& camera) {
@@ -77,11 +100,8 @@ void GameUIManager::TurnAnimCamOn() {
   if (!camera) return;
   camera->setActive(true);
   if (camera->childCount() == 0) return;
-  platform::GameObject* first = camera->child(0);
-  for (size_t i = 0; i < first->componentCount(); ++i) {
-    platform::Component* c = first->component(i);
-    if (c->typeName() == kRotateCamType) c->setEnabled(true);
-  }
+  // The orbit lives on the camera's first child.
+  if (auto* orbit = camera->child(0)->getComponent<RotateCam>()) orbit->setEnabled(true);
 }
 
 void GameUIManager::ClawAttack() {
@@ -233,19 +253,113 @@ platform::Routine GameUIManager::CoinLabel() {
   setActive(Cointextcontainer, false);
 }
 
+bool GameUIManager::beginEnd() {
+  if (levelEnded_) return false;
+  levelEnded_ = true;
+  return true;
+}
+
+void GameUIManager::credit(int coins) {
+  if (CurrencyManager::instance) CurrencyManager::instance->AddCoins(coins);
+}
+
+void GameUIManager::ShowOneRewardButton() {
+  const int offered = std::min(kOfferedRewardButtons, static_cast<int>(RewardBtns.size()));
+  if (offered == 0) return;
+  setActive(RewardBtns[static_cast<size_t>(world().random().range(0, offered))], true);
+}
+
 void GameUIManager::LevelCompleted() {
+  if (beginEnd()) startRoutine(LevelCompletedRoutine());
+}
+
+platform::Routine GameUIManager::LevelCompletedRoutine() {
+  const int level = MainMenu::levelNumber;
+  logEvent(std::string(platform::analytics::AnalyticsSdk::kEventLevelEnd) + "Level" + std::to_string(level));
+  if (level == kLastLevel) setActive(NextLevelButton, false);
+  TimeManager::IstimeStart = false;
   ControlsOFF();
+  TurnAnimCamOn();
+  co_await platform::waitForSeconds(kWinFireworksAfter);
+
+  playSound("FireWorks");
+  co_await platform::waitForSeconds(kWinRewardAfter);
+
+  playSound("WinLevel");
+  RemainingTimeReward = kCoinsPerSecondLeft * static_cast<int>(TimeManager::RemainingTime);
+  FixedReward = FixedReward * level;
+  TotalReward = std::clamp(FixedReward + RemainingTimeReward + PickedCoins, 0, kCareerRewardCap);
+  if (TotalRewardText) TotalRewardText->text = std::to_string(TotalReward);
+  // The reward first, the next level second: see the header.
+  credit(TotalReward);
+  if (auto* saved = world().service<platform::KeyValueStore>(); saved != nullptr && saved->getInt(kUnlockKey) == level) {
+    saved->setInt(kUnlockKey, level + 1);
+  }
+  co_await platform::waitForSeconds(kWinPanelAfter);
+
   setActive(LevelCompletePanel, true);
+  ShowOneRewardButton();
+  co_await platform::waitForSeconds(kWinFireworksFor);
+  stopSound("FireWorks");
 }
 
 void GameUIManager::LevelFailed() {
+  if (beginEnd()) startRoutine(LevelFailedRoutine());
+}
+
+platform::Routine GameUIManager::LevelFailedRoutine() {
+  TimeManager::IstimeStart = false;
+  if (GameManager::instance) GameManager::instance->EatButtonFalse();
   ControlsOFF();
+  TotalReward = kFailureReward;
+  credit(kFailureReward);
+  if (LevelFailRewardText) LevelFailRewardText->text = std::to_string(TotalReward);
+  stopSound("GamePlay");
+  TurnAnimCamOn();
+  co_await platform::waitForSeconds(kFailPanelAfter);
   setActive(LevelFailedPanel, true);
+  ShowOneRewardButton();
+  co_await platform::waitForSeconds(kFailEndAfter);
 }
 
 void GameUIManager::FreeMCompletePanel() {
+  if (beginEnd()) startRoutine(FreeModeRoutine());
+}
+
+platform::Routine GameUIManager::FreeModeRoutine() {
+  TimeManager::IstimeStart = false;
+  co_await platform::waitForSeconds(kFreeHeadlineAfter);
+  // The countdown leaves exactly 0 when the time ran out; a death leaves the seconds left.
+  if (LevelCompleteText) LevelCompleteText->text = TimeManager::TotalTime != 0 ? "YOU DIED" : "TIME's UP";
   ControlsOFF();
+  TurnAnimCamOn();
+  co_await platform::waitForSeconds(kFreeSoundAfter);
+  playSound("WinLevel");
+  co_await platform::waitForSeconds(kFreePanelAfter);
   setActive(FreeModeCompletePanel, true);
+  ShowOneRewardButton();
+  FixedReward = GameManager::EnemyKilled * kCoinsPerKill;
+  TotalReward = std::clamp(FixedReward + PickedCoins, 0, kFreeRewardCap);
+  if (TotalReward <= kFreeRewardFloor) TotalReward = kFreeRewardFloor;
+  if (FreeMTotalReward) FreeMTotalReward->text = std::to_string(TotalReward);
+  credit(TotalReward);
+}
+
+void GameUIManager::RewardMultiplier(int Multipyer) { startRoutine(MultiplierRoutine(Multipyer)); }
+
+platform::Routine GameUIManager::MultiplierRoutine(int multiplier) {
+  // The wallet holds the reward already; the difference to its multiple is paid at once, so no
+  // moment holds less than before (the labels change two seconds later, as before).
+  const int extra = TotalReward * multiplier - TotalReward;
+  TotalReward += extra;
+  if (extra > 0) credit(extra);
+  if (extra < 0 && CurrencyManager::instance) CurrencyManager::instance->SubtractCoins(-extra);
+  for (const auto& button : RewardBtns) setActive(button, false);
+  const std::string label = std::to_string(TotalReward);
+  co_await platform::waitForSeconds(kMultiplierLabelsAfter);
+  for (platform::Text* text : {TotalRewardText.get(), LevelFailRewardText.get(), FreeMTotalReward.get()}) {
+    if (text != nullptr) text->text = label;
+  }
 }
 
 void GameUIManager::Register(platform::TypeRegistry& registry) {
@@ -323,5 +437,6 @@ void GameUIManager::Register(platform::TypeRegistry& registry) {
       .op("PicUpCoinsAdded", &GameUIManager::PicUpCoinsAdded)
       .op("LevelCompleted", &GameUIManager::LevelCompleted)
       .op("LevelFailed", &GameUIManager::LevelFailed)
-      .op("FreeMCompletePanel", &GameUIManager::FreeMCompletePanel);
+      .op("FreeMCompletePanel", &GameUIManager::FreeMCompletePanel)
+      .op("RewardMultiplier", &GameUIManager::RewardMultiplier);
 }

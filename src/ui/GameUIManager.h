@@ -2,8 +2,15 @@
 // The in-game interface controller: the on-screen controls, the fly button with its cooldown,
 // the ground/flight camera switch, the damage flash, the task messages, pause, the home,
 // restart and next buttons with their loading screen, and the labels other scripts pop up
-// (kills, health gained, prey eaten, coins picked up). The end-of-level panels' fields live
-// here too; their sequences come with the end-of-level panels.
+// (kills, health gained, prey eaten, coins picked up), and the three end-of-level sequences
+// (career success, career failure, the end of a free-mode run) with their result panels and
+// the reward multiplier.
+//
+// Coins and progress at the end of a level, so that a kill of the game at any moment costs the
+// player nothing and pays nothing twice: the success sequence credits the reward before it
+// raises "lvlunlock" (a kill between the two leaves the reward paid and the level to be won
+// again, never the level opened unpaid); the multiplier credits the extra coins at once rather
+// than taking the reward back and paying the multiple two seconds later.
 
 #include <memory>
 #include <optional>
@@ -102,11 +109,13 @@ class GameUIManager : public platform::Behaviour {
   void NextButton();
   void LoadingLevel();
   void PicUpCoinsAdded();
-  // The end-of-level sequences; they come with the end-of-level panels, and until then only
-  // take the controls away and show their panel.
+  // The end-of-level sequences. One level ends once: a second end (a death during the success
+  // sequence, the countdown running out in the frame of a death) is ignored.
   void LevelCompleted();
   void LevelFailed();
   void FreeMCompletePanel();
+  // Multiplies the reward the last end panel credited (2 or 3, after a rewarded advert).
+  void RewardMultiplier(int Multipyer);
 
   static void Register(platform::TypeRegistry& registry);
 
@@ -116,5 +125,16 @@ class GameUIManager : public platform::Behaviour {
   // Shows the task panel for a while, with `text` when there is one.
   platform::Routine ShowTaskMessage(std::optional<std::string> text);
   platform::Routine CoinLabel();
+  platform::Routine LevelCompletedRoutine();
+  platform::Routine LevelFailedRoutine();
+  platform::Routine FreeModeRoutine();
+  platform::Routine MultiplierRoutine(int multiplier);
+  // Starts an end sequence unless the level has already ended; false when it had.
+  bool beginEnd();
+  // Shows one of the first two multiplier buttons, chosen at random.
+  void ShowOneRewardButton();
+  void credit(int coins);
   void logEvent(const std::string& name);
+
+  bool levelEnded_ = false;  // an end sequence has started in this scene
 };

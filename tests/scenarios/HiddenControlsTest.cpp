@@ -108,7 +108,7 @@ TEST(HiddenControls, NoDeviceSteersOnceAnEndPanelTookTheControlsAway) {
     ASSERT_TRUE(game.loaded);
     game.run(2.2);
     GameUIManager::Instance->FreeMCompletePanel();
-    game.run(0.1);
+    game.run(1.1);  // the free-mode end takes the controls away after its first second
     const Pose p = steered(game, device, 2.0);
     EXPECT_LT(glm::length(p.ground), kStill);
     EXPECT_LT(std::fabs(p.heading), kStill);

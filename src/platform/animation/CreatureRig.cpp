@@ -5,12 +5,18 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace platform {
 
 namespace {
+
+constexpr float kNearPose = 40;   // metres from the camera within which a pose is set every frame
+constexpr float kFarPose = 100;   // every third frame out to here, every sixth beyond
 
 glm::quat offsetRotation(const glm::vec3& degrees) {
   const glm::vec3 r = glm::radians(degrees);
@@ -38,7 +44,12 @@ GameObject* CreatureRig::bone(std::string_view name) const {
   return nullptr;
 }
 
-void CreatureRig::awake() { build(); }
+void CreatureRig::awake() {
+  // Rigs far away take their turns on different frames.
+  static std::int64_t made = 0;  // script thread only
+  phase_ = made++;
+  build();
+}
 
 void CreatureRig::build() {
   if (!rig || !bones_.empty()) return;
@@ -120,7 +131,15 @@ void CreatureRig::applyPose() {
   }
 }
 
-void CreatureRig::lateUpdate() { applyPose(); }
+void CreatureRig::lateUpdate() {
+  // Far from the camera the pose is refreshed less often; its machine still runs every frame.
+  if (const Camera* camera = Camera::main(world())) {
+    const float d = glm::distance(camera->transform().position(), transform().position());
+    const std::int64_t every = d < kNearPose ? 1 : d < kFarPose ? 3 : 6;
+    if ((world().time().frameCount + phase_) % every != 0) return;
+  }
+  applyPose();
+}
 
 void CreatureRig::Register(TypeRegistry& registry) {
   registry.add<CreatureRig>("CreatureRig").field("rig", &CreatureRig::rig);

@@ -9,6 +9,7 @@
 // An object under the creature whose name is a bone's name (a "Wings" child with its own
 // Animator) becomes that bone: it keeps its components and is moved to its place in the rig.
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,7 +33,8 @@ class CreatureRig : public Component {
   // A bone object by name, or nullptr (also before the rig is built).
   [[nodiscard]] GameObject* bone(std::string_view name) const;
   [[nodiscard]] size_t boneCount() const { return bones_.size(); }
-  // Sets every bone from the animators now (lateUpdate does this each frame).
+  // Sets every bone from the animators now. lateUpdate does this each frame within 40 m of the
+  // main camera, every third frame to 100 m and every sixth beyond.
   void applyPose();
 
   void awake() override;
@@ -52,6 +54,7 @@ class CreatureRig : public Component {
   std::vector<Link> bones_;          // one per blueprint bone
   std::vector<Ref<Component>> drivers_;  // the animators posing this rig
   std::set<std::string> unknownClips_;
+  std::int64_t phase_ = 0;  // offsets the frames on which a far rig is posed
 };
 
 // A rig field: its name, "emberback" for content/creatures/emberback.rig.json.

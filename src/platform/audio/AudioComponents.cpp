@@ -1,5 +1,6 @@
 #include "platform/audio/AudioComponents.h"
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/World.h"
@@ -58,8 +59,13 @@ void registerAudioComponents(TypeRegistry& registry) {
       .field("pitch", &AudioSource::pitch)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("spatial", &AudioSource::spatial)
+      .field("minDistance", &AudioSource::minDistance)
+      .field("maxDistance", &AudioSource::maxDistance)
+      .field("rolloff", &AudioSource::rolloff)
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop);
+  registry.add<AudioListener>("AudioListener");
 }
 
 }  // namespace platform

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
 namespace platform {
@@ -103,6 +106,7 @@ AudioService::AudioService(bool useDevice, const std::filesystem::path& mixerAss
   alcMakeContextCurrent(al_->context);
   alListener3f(AL_POSITION, 0, 0, 0);
   alListenerf(AL_GAIN, 1.0f);
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
 }
 
 AudioService::~AudioService() {
@@ -135,16 +139,29 @@ unsigned AudioService::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
   return id;
 }
 
+unsigned AudioService::reclaimVoice() {
+  for (auto it = voices_.begin(); it != voices_.end(); ++it) {
+    ALint state = AL_PLAYING;
+    alGetSourcei(it->second.id, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING || state == AL_PAUSED) continue;
+    const unsigned id = it->second.id;
+    alSourcei(id, AL_BUFFER, 0);
+    voices_.erase(it);
+    return id;
+  }
+  return 0;
+}
+
 unsigned AudioService::voiceFor(AudioSource& source) {
   auto it = voices_.find(&source);
   if (it != voices_.end()) return it->second.id;
   ALuint id = 0;
-  alGenSources(1, &id);
-  if (alGetError() != AL_NO_ERROR) return 0;
-  // Two-dimensional sound: at the listener, no distance attenuation.
-  alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
-  alSource3f(id, AL_POSITION, 0, 0, 0);
-  alSourcef(id, AL_ROLLOFF_FACTOR, 0);
+  if (voices_.size() < kMaxVoices) {
+    alGenSources(1, &id);
+    if (alGetError() != AL_NO_ERROR) id = 0;
+  }
+  if (id == 0) id = reclaimVoice();
+  if (id == 0) return 0;  // every voice is sounding: this sound is not heard
   alSourcef(id, AL_MAX_GAIN, AudioMixer::kMaxGain);
   voices_.emplace(&source, Voice{&source, id});
   return id;
@@ -159,6 +176,20 @@ void AudioService::refresh(AudioSource& source) {
   alSourcef(id, AL_GAIN, std::min(gain, AudioMixer::kMaxGain));
   alSourcef(id, AL_PITCH, std::clamp(source.pitch, 0.01f, 4.0f));
   alSourcei(id, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+  if (source.spatial) {
+    const float reference = std::max(source.minDistance, 0.01f);
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_FALSE);
+    alSourcef(id, AL_REFERENCE_DISTANCE, reference);
+    alSourcef(id, AL_MAX_DISTANCE, std::max(source.maxDistance, reference));
+    alSourcef(id, AL_ROLLOFF_FACTOR, std::max(source.rolloff, 0.0f));
+    const glm::vec3 p = source.transform().position();
+    alSource3f(id, AL_POSITION, p.x, p.y, p.z);
+  } else {
+    // Two-dimensional sound: at the listener, no distance attenuation.
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(id, AL_POSITION, 0, 0, 0);
+    alSourcef(id, AL_ROLLOFF_FACTOR, 0);
+  }
 }
 
 void AudioService::applyAll() {
@@ -167,6 +198,12 @@ void AudioService::applyAll() {
 
 void AudioService::play(AudioSource& source) {
   if (output_ == Output::None || !source.clip || source.clip->frames() == 0) return;
+  // A one-shot too far away to be heard does not take a voice; a loop may come into earshot.
+  if (source.spatial && !source.loop &&
+      glm::distance(source.transform().position(), placeListener()) > std::max(source.maxDistance, source.minDistance)) {
+    stop(source);
+    return;
+  }
   const unsigned voice = voiceFor(source);
   const unsigned buffer = bufferFor(source.clip);
   if (voice == 0 || buffer == 0) return;
@@ -208,7 +245,37 @@ std::vector<float> AudioService::renderMix(int frames) {
   return out;
 }
 
+void AudioService::addListener(AudioListener& listener) { listeners_.push_back(&listener); }
+
+void AudioService::removeListener(AudioListener& listener) { std::erase(listeners_, &listener); }
+
+glm::vec3 AudioService::placeListener() {
+  if (listeners_.empty()) return glm::vec3(0.0f);
+  const Transform& t = listeners_.front()->transform();
+  const glm::vec3 p = t.position();
+  const glm::vec3 forward = t.forward();
+  const glm::vec3 up = t.up();
+  const ALfloat orientation[6] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
+  alListener3f(AL_POSITION, p.x, p.y, p.z);
+  alListenerfv(AL_ORIENTATION, orientation);
+  return p;
+}
+
+void AudioService::placeSpatialVoices() {
+  for (auto& [key, voice] : voices_) {
+    if (!voice.source->spatial) continue;
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) continue;
+    const glm::vec3 p = voice.source->transform().position();
+    alSource3f(voice.id, AL_POSITION, p.x, p.y, p.z);
+  }
+}
+
 void AudioService::lateFrame(World& world, float /*dt*/) {
+  if (output_ == Output::None) return;
+  placeListener();
+  placeSpatialVoices();
   if (output_ != Output::Loopback || !renderEachFrame_ || voices_.empty()) return;
   // Keep the silent mix in step with real time, so sounds end when they would have been heard.
   owedFrames_ += world.time().unscaledDeltaTime * kLoopbackRate;

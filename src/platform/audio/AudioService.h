@@ -7,6 +7,11 @@
 // Headless, or when no device opens, it mixes into OpenAL Soft's loopback device instead: the
 // game runs silently, sources still advance in real time (each frame renders and drops that
 // frame's worth of samples), and tests can render the mix themselves and inspect it.
+//
+// Spatial sources are placed at their objects and heard from the AudioListener (OpenAL's
+// inverse-distance model, clamped); both follow their objects once a frame, after the cameras.
+// OpenAL has a few hundred voices at most: a source gets one when it first plays, and when none
+// is left it takes over the voice of a source that has finished.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,12 +19,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Service.h"
 
 namespace platform {
 
+class AudioListener;
 class AudioSource;
 
 class AudioService : public Service {
@@ -30,6 +38,7 @@ class AudioService : public Service {
     None,      // OpenAL could not start at all: sources do nothing
   };
   static constexpr int kLoopbackRate = 44100;  // frames per second of the loopback mix
+  static constexpr size_t kMaxVoices = 192;    // OpenAL sources held at once (OpenAL Soft offers 256)
 
   // useDevice: try the system's sound device (never when headless). mixerAsset: the mixer's
   // content file (content/audio/mixer.json); empty or missing gives the default mixer.
@@ -54,6 +63,11 @@ class AudioService : public Service {
   // Re-applies volume, pitch, loop and the route's gain to a source.
   void refresh(AudioSource& source);
   void forget(AudioSource& source);
+  // ---- used by AudioListener ----
+  void addListener(AudioListener& listener);
+  void removeListener(AudioListener& listener);
+  // Voices held now (tests).
+  [[nodiscard]] size_t voiceCount() const { return voices_.size(); }
 
  private:
   // ---- Service: called by the World's frame only ----
@@ -63,6 +77,11 @@ class AudioService : public Service {
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
   unsigned voiceFor(AudioSource& source);
   void applyAll();
+  // Places OpenAL's listener at the first listener's object; returns where that is.
+  glm::vec3 placeListener();
+  void placeSpatialVoices();
+  // A voice whose sound has ended, taken from its source; 0 when every voice is busy.
+  unsigned reclaimVoice();
 
   std::unique_ptr<Device> al_;
   Output output_ = Output::None;
@@ -81,6 +100,7 @@ class AudioService : public Service {
   };
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::vector<float> scratch_;  // the dropped mix of a silent frame
+  std::vector<AudioListener*> listeners_;  // enabled listeners; the first is the ears
 };
 
 }  // namespace platform

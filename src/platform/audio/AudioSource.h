@@ -2,6 +2,12 @@
 // A sound emitter on a scene object: a clip, the mixer group it is routed to, its volume, pitch
 // and looping. Play starts the clip from its beginning (restarting it when it is already
 // playing); Stop ends it. Without an audio service it does nothing.
+//
+// A spatial source is heard from where its object is: it follows the object while it plays, pans
+// to its side of the listener (the AudioListener, on the main camera) and fades with distance,
+// at full volume within minDistance, to minDistance / distance of it further out (OpenAL's
+// inverse-distance model with `rolloff` 1), and not started at all beyond maxDistance unless it
+// loops. A plain source plays at the listener, as music and the interface do.
 
 #include <memory>
 #include <string>
@@ -27,6 +33,10 @@ class AudioSource : public Component {
   float pitch = 1.0f;                     // playback speed factor (also shifts the pitch)
   bool loop = false;
   bool playOnAwake = false;               // start playing when the object is first created
+  bool spatial = false;                   // placed at its object and fading with distance
+  float minDistance = 2.0f;               // metres within which a spatial sound is at full volume
+  float maxDistance = 80.0f;              // metres beyond which it fades no further and a one-shot is not started
+  float rolloff = 1.0f;                   // how fast it fades past minDistance (1: as 1 / distance)
 
   void Play();
   void Stop();

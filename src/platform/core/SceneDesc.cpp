@@ -94,6 +94,8 @@ class Parser {
       } else if (key == "children") {
         if (!value.is_array()) fail(scope.file, path, "\"children\" must be a list");
         for (size_t i = 0; i < value.size(); ++i) o.children.push_back(object(value[i], scope, path, i));
+      } else if (key == "include") {
+        include(o, value, scope);
       } else if (key == "overrides") {
         if (!value.is_object()) fail(scope.file, path, "\"overrides\" must map paths to object keys");
         for (const auto& [childPath, keys] : value.items()) {
@@ -106,6 +108,41 @@ class Parser {
         fail(scope.file, path, "unknown key \"" + key + "\"");
       }
     }
+  }
+
+  // "include": a list file under content/ ({"files": ["levels/level2.json", ...]}) whose files
+  // each hold one object, added as children in the list's order. Each file is its own scope,
+  // as a prefab instance is: its ids and paths are its own, and a reference that finds nothing
+  // in it is looked for in the scene around it.
+  void include(ObjectDesc& o, const Json& value, Scope& scope) {
+    if (!value.is_string()) fail(scope.file, o.path, "\"include\" must name a list file");
+    const std::string listName = value.get<std::string>();
+    if (depth_ >= kMaxPrefabDepth) fail(scope.file, o.path, "include \"" + listName + "\" nests too deep");
+    const std::filesystem::path listFile = contentFile(listName, scope.file, o.path);
+    const Json list = readJsonFile(listFile);
+    if (!list.is_object() || list.size() != 1 || !list.contains("files") || !list["files"].is_array()) {
+      throw SceneError(listFile.string() + ": expected {\"files\": [ <file>, ... ]}");
+    }
+    for (const Json& entry : list["files"]) {
+      if (!entry.is_string()) throw SceneError(listFile.string() + ": each file must be a text");
+      const std::filesystem::path file = contentFile(entry.get<std::string>(), listFile.string(), o.path);
+      Scope& own = newScope(file.string(), &scope);
+      ++depth_;
+      std::unique_ptr<ObjectDesc> child = object(readJsonFile(file), own, o.path, o.children.size());
+      --depth_;
+      own.root = child.get();
+      o.children.push_back(std::move(child));
+    }
+  }
+
+  // A file named inside content/, refused when the name could leave it or the file is missing.
+  std::filesystem::path contentFile(const std::string& name, const std::string& from, const std::string& path) const {
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+      fail(from, path, "\"" + name + "\" is not a file in the content folder");
+    }
+    std::filesystem::path file = prefabs_.contentDir() / name;
+    if (!std::filesystem::exists(file)) fail(from, path, file.string() + " does not exist");
+    return file;
   }
 
   void components(ObjectDesc& o, const Json& list, Scope& scope, bool overriding) {

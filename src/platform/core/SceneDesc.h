@@ -12,6 +12,9 @@
 //     "overrides": { "Body/Head": { <object keys> } } }
 //   Components listed on an instance or an override merge into the prefab's component of the
 //   same type (field by field), or are added; children listed there are added.
+// Included files: { "name": "Levels", "include": "levels/career.json" } adds, as children, the
+//   object of each file that the list file names ({"files": ["levels/level1.json", ...]}), in
+//   order; each file is scoped as a prefab instance is. A bad included file refuses the scene.
 // References: "#id" finds the object with that id, otherwise the text is a path of names: from
 // a scene root in a scene file ("Canvas/Panel/Button"), from the prefab's root in a prefab file
 // ("Body/Head", "." for the root). A prefab's ids and paths are its own; a reference written in

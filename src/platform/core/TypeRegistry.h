@@ -321,9 +321,23 @@ struct FieldCodec<glm::quat> {
   static void read(const Json& j, glm::quat& out, LoadContext& ctx);
 };
 
+// A list of references may also be written "Parent/*" (readChildren, below).
+namespace detail {
+template <class T>
+struct IsRef;
+template <class T>
+void readChildren(const std::string& reference, std::vector<T>& out, LoadContext& ctx);
+}  // namespace detail
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+    if constexpr (detail::IsRef<T>::value) {
+      if (j.is_string()) {
+        detail::readChildren(j.get<std::string>(), out, ctx);
+        return;
+      }
+    }
     if (!j.is_array()) throw FieldError("expected a list, got " + jsonKind(j));
     out.clear();
     out.resize(j.size());  // sized once: deferred references keep pointing at these elements
@@ -393,6 +407,40 @@ struct FieldCodec<Ref<GameObject>> {
 // namespaces (never a compiler's mangled name).
 std::string typeNameInWords(const TypeRegistry& registry, std::type_index type);
 std::string describeMissingComponent(const GameObject& object, std::type_index type);
+
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class U>
+struct IsRef<Ref<U>> : std::true_type {
+  using Target = U;
+};
+
+// A list of references written "Parent/*": every child of Parent, in order, once the load's
+// objects exist (a list of included level files stays one line in the scene).
+template <class T>
+void readChildren(const std::string& reference, std::vector<T>& out, LoadContext& ctx) {
+  constexpr std::string_view kAll = "/*";
+  if (reference.size() <= kAll.size() || reference.compare(reference.size() - kAll.size(), kAll.size(), kAll) != 0) {
+    throw FieldError("expected a list, or \"<object>/*\" for its children");
+  }
+  ctx.resolveObject(reference.substr(0, reference.size() - kAll.size()), [&out](GameObject& parent) {
+    out.clear();
+    out.resize(parent.childCount());
+    for (size_t i = 0; i < parent.childCount(); ++i) {
+      GameObject& child = *parent.child(i);
+      if constexpr (std::is_same_v<T, Ref<GameObject>>) {
+        out[i] = Ref<GameObject>(child);
+      } else {
+        using C = typename IsRef<T>::Target;
+        C* c = child.getComponent<C>();
+        if (c == nullptr) throw FieldError(describeMissingComponent(child, typeid(C)));
+        out[i] = T(c);
+      }
+    }
+  });
+}
+}  // namespace detail
 
 // Component references: an object reference; the object must carry a component of that type.
 template <class T>

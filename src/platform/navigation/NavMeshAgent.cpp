@@ -114,7 +114,8 @@ void NavMeshAgent::Register(TypeRegistry& registry) {
       .field("radius", &NavMeshAgent::radius_)
       .field("height", &NavMeshAgent::height_)
       .field("stoppingDistance", &NavMeshAgent::stoppingDistance_)
-      .field("isStopped", &NavMeshAgent::stopped_);
+      .field("isStopped", &NavMeshAgent::stopped_)
+      .field("followsObject", &NavMeshAgent::followsObject);
 }
 
 }  // namespace platform

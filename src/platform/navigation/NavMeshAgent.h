@@ -9,6 +9,11 @@
 // fixedUpdate is followed in that same step. An object with a kinematic Rigidbody is moved
 // through the body, so physics sees the motion; otherwise its transform is moved.
 //
+// An agent that `followsObject` never moves its object: it stands in the crowd wherever its
+// object is (a creature moved by physics and its player), so the other agents steer round it.
+// It leaves the crowd while its object is more than its height above the ground (flying) and
+// rejoins when it comes down.
+//
 // Lengths in metres, speeds in metres per second, angles in degrees.
 
 #include <glm/glm.hpp>
@@ -65,6 +70,8 @@ class NavMeshAgent : public Component {
 
   void onEnable() override;
   void onDisable() override;
+
+  bool followsObject = false;  // stands where its object is; others go round it
 
   static void Register(TypeRegistry& registry);
 

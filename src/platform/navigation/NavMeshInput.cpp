@@ -2,14 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Vegetation.h"
 #include "platform/terrain/Terrain.h"
 
 namespace platform {
+
+namespace {
+
+constexpr int kSolidSides = 8;         // a trunk or rock is cut out as an octagon round it
+constexpr float kSolidHeight = 3.0f;   // metres above its foot that a trunk or rock blocks
+constexpr float kSolidDepth = 1.0f;    // and below it, for ground that rises round it
+// The narrowest cut: a trunk thinner than a voxel (0.3 m) would mark no cell and not be cut.
+constexpr float kThinnestSolid = 0.35f;
+
+}  // namespace
 
 std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
@@ -31,6 +43,22 @@ NavMeshInput NavMeshInput::fromWorld(const World& world) {
   if (PhysicsWorld* physics = world.service<PhysicsWorld>()) physics->obstacleTriangles(input.vertices, input.indices);
   for (const NavMeshObstacle* obstacle : world.findAll<NavMeshObstacle>()) {
     if (obstacle->isActiveAndEnabled()) input.obstacles.push_back(obstacle->volume());
+  }
+  // Trees and rocks: animals go round them, as the creature's eye expects.
+  const auto cutOut = [&input](const glm::vec3& foot, float solidRadius) {
+    const float radius = std::max(solidRadius, kThinnestSolid);
+    Obstacle o;
+    for (int i = 0; i < kSolidSides; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kSolidSides;
+      o.footprint.emplace_back(foot.x + radius * std::cos(a), foot.z + radius * std::sin(a));
+    }
+    o.minY = foot.y - kSolidDepth;
+    o.maxY = foot.y + kSolidHeight;
+    input.obstacles.push_back(std::move(o));
+  };
+  for (const Vegetation* vegetation : world.enabled<Vegetation>()) {
+    for (const Vegetation::Trunk& trunk : vegetation->trunks()) cutOut(trunk.base, trunk.radius);
+    for (const glm::vec4& rock : vegetation->obstacles()) cutOut(glm::vec3(rock), rock.w);
   }
   return input;
 }

@@ -385,8 +385,11 @@ void NavigationService::join(NavMeshAgent& agent) {
   dtPolyRef ref = 0;
   glm::vec3 onMesh;
   if (!impl_->nearest(position, box, ref, onMesh)) {
-    log::warn("object \"{}\": its navigation agent is not near the navigation mesh and stays where it is",
-              agent.gameObject().name());
+    // An agent that follows its object joins when the object comes back over the mesh.
+    if (!agent.followsObject) {
+      log::warn("object \"{}\": its navigation agent is not near the navigation mesh and stays where it is",
+                agent.gameObject().name());
+    }
     return;
   }
   dtCrowdAgentParams params{};
@@ -425,6 +428,7 @@ void NavigationService::pushParams(NavMeshAgent& agent) {
   // A standing agent does not steer or step aside: it holds its place and others go round it.
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   if (agent.hasDestination_ && !agent.stopped_ && !agent.arrived_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  if (agent.followsObject) p.updateFlags = 0;  // placed by its object every step
   p.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
   p.separationWeight = 2.0f;
   impl_->crowd->updateAgentParameters(agent.crowdIndex_, &p);
@@ -526,6 +530,28 @@ void NavigationService::place(NavMeshAgent& agent, const glm::vec3& position, fl
   }
 }
 
+void NavigationService::follow(NavMeshAgent& agent, float dt) {
+  const glm::vec3 here = agent.transform().position();
+  const bool overGround = !impl_->ground || !impl_->ground->contains(here.x, here.z) ||
+                          here.y - impl_->ground->height(here.x, here.z) <= agent.height_;
+  if (!overGround) {
+    leave(agent);
+    return;
+  }
+  if (agent.crowdIndex_ < 0 || glm::length(glm::vec2(here.x - agent.placed_.x, here.z - agent.placed_.z)) > kRejoinDistance) {
+    leave(agent);
+    join(agent);
+    return;
+  }
+  dtCrowdAgent* a = impl_->crowd->getEditableAgent(agent.crowdIndex_);
+  a->corridor.movePosition(&here.x, impl_->query, &impl_->filter);
+  dtVcopy(a->npos, a->corridor.getPos());
+  // Its true velocity, so that the others steer for where it is going.
+  const glm::vec3 v = dt > 0 ? (here - agent.placed_) / dt : glm::vec3(0.0f);
+  dtVset(a->vel, v.x, 0, v.z);
+  agent.placed_ = here;
+}
+
 void NavigationService::fixedStep(World& world, float dt) {
   if (recheck_) {
     recheck_ = false;
@@ -538,6 +564,10 @@ void NavigationService::fixedStep(World& world, float dt) {
   // An object moved by someone else takes its agent along: a push (a dynamic body bumped)
   // slides the agent over the mesh; a jump (a spawn point, a script) places it anew.
   for (NavMeshAgent* agent : agents_) {
+    if (agent->followsObject) {
+      follow(*agent, dt);
+      continue;
+    }
     if (agent->crowdIndex_ < 0) continue;
     const glm::vec3 here = agent->transform().position();
     const float moved = glm::length(glm::vec2(here.x - agent->placed_.x, here.z - agent->placed_.z));
@@ -555,7 +585,7 @@ void NavigationService::fixedStep(World& world, float dt) {
   crowd.update(dt, nullptr);
 
   for (NavMeshAgent* agent : agents_) {
-    if (agent->crowdIndex_ < 0) continue;
+    if (agent->crowdIndex_ < 0 || agent->followsObject) continue;
     const dtCrowdAgent* a = crowd.getAgent(agent->crowdIndex_);
     if (agent->hasDestination_ && !agent->arrived_ && !agent->stopped_) {
       if (a->targetState == DT_CROWDAGENT_TARGET_FAILED) {

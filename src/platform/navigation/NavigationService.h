@@ -86,6 +86,8 @@ class NavigationService : public Service {
   void attach(NavMeshAgent& agent);
   void detach(NavMeshAgent& agent);
   void join(NavMeshAgent& agent);
+  // A followsObject agent's crowd slot goes where its object is (or out, while it flies).
+  void follow(NavMeshAgent& agent, float dt);
   void leave(NavMeshAgent& agent);
   void pushParams(NavMeshAgent& agent);
   bool requestMove(NavMeshAgent& agent);

@@ -46,6 +46,10 @@ class Collider : public Component {
   bool isTrigger = false;  // a volume that reports overlaps instead of colliding
   int layer = 0;           // 0..31, for query filters
   bool obstacle = false;   // static geometry the navigation mesh must go around
+  // A trigger without a rigidbody that kinematic bodies (the animals moved by navigation) pass
+  // through unseen: the ground and water volumes, which only the creature reacts to. Hundreds of
+  // animals standing in them would otherwise be hundreds of overlaps to test every step.
+  bool meetsKinematic = true;
 
   [[nodiscard]] virtual ColliderShape shape() const = 0;
   // The rigidbody this collider moves with, or nullptr when it is static.

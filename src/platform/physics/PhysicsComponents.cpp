@@ -19,7 +19,8 @@ ComponentBuilder<T> collider(TypeRegistry& registry, const char* name) {
   b.field("center", &Collider::center)
       .field("isTrigger", &Collider::isTrigger)
       .field("layer", &Collider::layer)
-      .field("obstacle", &Collider::obstacle);
+      .field("obstacle", &Collider::obstacle)
+      .field("meetsKinematic", &Collider::meetsKinematic);
   return b;
 }
 }  // namespace

@@ -359,7 +359,10 @@ void PhysicsWorld::addCollider(Collider& c) {
   int mask = kStaticMask;
   switch (e.role) {
     case Role::Terrain: group = kTerrain; mask = kTerrainMask; break;
-    case Role::Trigger: group = kTrigger; mask = kTriggerMask; break;
+    case Role::Trigger:
+      group = kTrigger;
+      mask = c.meetsKinematic ? kTriggerMask : kTriggerMask & ~kKinematic;
+      break;
     case Role::BodyTrigger: group = kBodyTrigger; mask = kBodyTriggerMask; break;
     default: break;
   }

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "support/TestAccess.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <tuple>
 
 using namespace platform;
 
@@ -157,6 +163,81 @@ TEST_F(Mix, ADestroyedSourceFallsSilent) {
   world_.destroy(s.gameObject());
   TestAccess::processDestroys(world_);
   EXPECT_EQ(level(), 0.0);
+}
+
+// Spatial sources: heard from where they are, through the listener on the "camera".
+class SpatialMix : public Mix {
+ protected:
+  SpatialMix() {
+    ears_ = &world_.createObject("Ears");
+    ears_->addComponent<AudioListener>();
+  }
+  AudioSource& at(const glm::vec3& position) {
+    AudioSource& s = source("SFX");
+    s.spatial = true;
+    s.minDistance = 2;
+    s.maxDistance = 500;
+    s.gameObject().transform().setPosition(position);
+    return s;
+  }
+  // RMS of the left and right channels after the changes settle.
+  std::pair<double, double> sides() {
+    audio_.renderMix(kSettle);
+    const std::vector<float> mix = audio_.renderMix(kMeasure);
+    std::vector<float> left, right;
+    for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+      left.push_back(mix[i]);
+      right.push_back(mix[i + 1]);
+    }
+    return {test::rms(left), test::rms(right)};
+  }
+  GameObject* ears_ = nullptr;
+};
+
+TEST_F(SpatialMix, AFarSourceIsQuieterThanANearOneAsOneOverDistance) {
+  AudioSource& s = at({0, 0, -2});  // ahead, at the full-volume distance
+  s.Play();
+  const double near = level();
+  s.gameObject().transform().setPosition({0, 0, -40});
+  world_.runFrame(1.0 / 60);  // positions follow their objects once a frame
+  const double far = level();
+  EXPECT_GT(near, 0.05);
+  EXPECT_NEAR(far / near, 2.0 / 40.0, 0.01);
+}
+
+TEST_F(SpatialMix, ASourceIsHeardOnItsSideAndTheListenerTurnsWithItsObject) {
+  at({10, 0, 0}).Play();  // to the right of a listener facing -Z
+  auto [left, right] = sides();
+  EXPECT_GT(right, 2 * left);
+  ears_->transform().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));  // now facing +Z
+  world_.runFrame(1.0 / 60);
+  std::tie(left, right) = sides();
+  EXPECT_GT(left, 2 * right);
+}
+
+TEST_F(SpatialMix, AOneShotOutOfEarshotTakesNoVoiceAndAPlainSourceIgnoresDistance) {
+  AudioSource& far = at({0, 0, -600});
+  far.loop = false;
+  far.Play();
+  EXPECT_FALSE(far.isPlaying());
+  EXPECT_EQ(audio_.voiceCount(), 0u);
+  AudioSource& plain = source("SFX");
+  plain.gameObject().transform().setPosition({0, 0, -600});
+  plain.Play();
+  EXPECT_GT(level(), 0.1);
+}
+
+TEST_F(SpatialMix, ManySourcesShareTheVoicesOfFinishedSounds) {
+  const auto blip = test::tone(0.01);
+  for (size_t i = 0; i < AudioService::kMaxVoices + 50; ++i) {
+    AudioSource& s = at({0, 0, -3});
+    s.clip = blip;
+    s.loop = false;
+    s.Play();
+    ASSERT_TRUE(s.isPlaying()) << "source " << i;
+    audio_.renderMix(2048);  // the blip ends
+  }
+  EXPECT_LE(audio_.voiceCount(), AudioService::kMaxVoices);
 }
 
 TEST(AudioServiceStart, HeadlessStartsQuietly) {

@@ -159,6 +159,39 @@ TEST_F(Field, DisabledAgentLeavesTheCrowdAndRejoinsWhereItStands) {
   EXPECT_GE(runUntil([&] { return flatDistance(agent.transform().position(), {-15, kGround, -15}) < 0.3f; }, 15.0f), 0);
 }
 
+// A body moved by someone else (the player's creature) stands in the crowd where it is: the
+// others walk round it, it is never moved by the crowd, and it leaves while high above the ground.
+TEST_F(Field, AgentsGoRoundAnObjectThatCarriesItsOwnAgent) {
+  auto& creature = world->createObject("Creature");
+  creature.transform().localPosition = {15, kGround, -5};
+  auto& carried = creature.addComponent<NavMeshAgent>();
+  carried.followsObject = true;
+  carried.setRadius(1.2f);
+  NavMeshAgent& walker = agentAt({8, kGround, -5});
+  walker.setRadius(0.5f);
+  const glm::vec3 goal{22, kGround, -5};
+  walker.setDestination(goal);
+  float closest = 100;
+  const int steps = runUntil([&] { return flatDistance(walker.transform().position(), goal) < 0.3f; }, 15.0f, [&] {
+    closest = std::min(closest, flatDistance(walker.transform().position(), creature.transform().position()));
+  });
+  ASSERT_GE(steps, 0) << "never arrived; stopped at x " << walker.transform().position().x;
+  EXPECT_GT(closest, 1.2f + 0.5f - 0.2f) << "passed through the creature";
+  EXPECT_EQ(creature.transform().position(), glm::vec3(15, kGround, -5)) << "the crowd never moves it";
+
+  // Moved by its own mover, the others see it where it now is.
+  creature.transform().localPosition = {15, kGround, 5};
+  world->runFrames(2, kStep);
+  EXPECT_TRUE(carried.isOnNavMesh());
+  creature.transform().localPosition = {15, kGround + 30, 5};  // flying
+  world->runFrames(2, kStep);
+  EXPECT_FALSE(carried.isOnNavMesh());
+  creature.transform().localPosition = {15, kGround + 0.5f, 5};  // landed
+  world->runFrames(2, kStep);
+  EXPECT_TRUE(carried.isOnNavMesh());
+  EXPECT_EQ(creature.transform().position(), glm::vec3(15, kGround + 0.5f, 5));
+}
+
 TEST_F(Field, DestinationOffTheMeshGoesToTheNearestReachablePoint) {
   struct Case {
     const char* what;

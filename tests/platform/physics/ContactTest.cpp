@@ -54,6 +54,28 @@ TEST(Contacts, TriggerEnterAndExitFollowTheMoves) {
   EXPECT_EQ(playerLog.contacts.front().collider.get(), water.getComponent<BoxCollider>());
 }
 
+TEST(Contacts, AVolumeThatKinematicBodiesPassSeesOnlyDynamicOnes) {
+  // A ground volume the creature's flight reacts to; animals moved by navigation (kinematic) walk
+  // through it unseen, and so cost nothing there.
+  PhysicsScene s;
+  GameObject& ground = s.box("Ground", {0, 0, 0}, {8, 2, 8}, true);
+  ground.getComponent<BoxCollider>()->meetsKinematic = false;
+  ground.getComponent<BoxCollider>()->rebuild();
+  auto& groundLog = ground.addComponent<ContactLog>();
+  GameObject& animal = s.body("Goat", {0, 0, 0}, true);
+  animal.setTag("Enemy");
+  animal.addComponent<CapsuleCollider>();
+  auto& animalLog = animal.addComponent<ContactLog>();
+  GameObject& creature = s.body("Lion", {2, 0, 0});
+  creature.setTag("Player");
+  creature.getComponent<Rigidbody>()->useGravity = false;
+  creature.addComponent<CapsuleCollider>();
+  s.steps(2);
+  EXPECT_EQ(groundLog.count("TriggerEnter Enemy"), 0);
+  EXPECT_EQ(animalLog.count("TriggerEnter Untagged"), 0);
+  EXPECT_EQ(groundLog.count("TriggerEnter Player"), 1);
+}
+
 TEST(Contacts, CollisionEnterReachesBothSidesAndTheBodyOfAChildCollider) {
   PhysicsScene s;
   GameObject& cage = s.box("Cage", {0, 0, 0}, {6, 1, 6}, false);

@@ -1,0 +1,162 @@
+// The creature among animals that fight: a wolf killing a standing creature strike by strike,
+// and the mate that follows the creature across the landscape, fights the enemy it is handed
+// and comes home.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "animals/EnemyAI.h"
+#include "animals/LionesFollow.h"
+#include "animals/Tamsu_Health.h"
+#include "level/LevelObjectivesChecker.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "scenarios/WildlifeWorld.h"
+
+namespace {
+
+TEST(Predator, AWolfKillsAStandingCreatureInAsManyStrikesAsItsDamageTakes) {
+  test::WildlifeWorld w;
+  w.placeCreature(test::kOpenGround);
+  auto* health = w.creature->gameObject().getComponent<Tamsu_Health>();
+  ASSERT_EQ(health->HitPoints, health->MaxHitPoints);
+  EnemyAI& wolf = w.animal("wolf", test::kOpenGround + glm::vec2(12, 4));
+  const int expected = static_cast<int>(std::ceil(health->MaxHitPoints / static_cast<float>(wolf.DamageRate)));
+  int strikes = 0;
+  int hits = 0;
+  bool on = false;
+  float last = health->HitPoints;
+  w.game.runUntil(
+      [&] {
+        const bool live = wolf.attackTrigger->activeSelf();
+        if (live && !on) ++strikes;
+        on = live;
+        if (health->HitPoints < last) {
+          ++hits;
+          EXPECT_FLOAT_EQ(last - health->HitPoints, static_cast<float>(wolf.DamageRate));
+          last = health->HitPoints;
+        }
+        return health->isdead;
+      },
+      2.5 * expected + 10);
+  EXPECT_TRUE(health->isdead);
+  EXPECT_EQ(hits, expected);
+  EXPECT_EQ(strikes, expected) << "every strike landed, and the last one killed";
+  w.game.run(0.1);
+  EXPECT_TRUE(w.creature->_isDead);
+}
+
+// The east plain, where the mate levels send the creature to fetch its mate.
+constexpr glm::vec2 kEastPlain{140, 120};
+
+// A career level with the mate of the first creature beside it, its follower switched on, and a
+// home volume at the far end of the walk.
+struct Mate : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(w.game.loaded);
+    ASSERT_TRUE(LevelObjectivesChecker::Instance);
+    w.placeCreature(kEastPlain, 225);
+    auto prefab = w.game.world->scenes().prefab("animals/emberback_mate");
+    platform::GameObject& o =
+        w.game.world->instantiate(*prefab, w.onGround(kEastPlain + glm::vec2(3, 3)), test::WildlifeWorld::yaw(225));
+    mate = o.getComponent<LionesFollow>();
+    ASSERT_NE(mate, nullptr);
+    EXPECT_FALSE(mate->enabled()) << "off until the level switches it on";
+    EXPECT_EQ(LionesFollow::Instance.get(), mate) << "published while still off";
+  }
+  void follow() {
+    mate->setEnabled(true);
+    w.game.run(0.1);
+    ASSERT_TRUE(mate->ThePlayer);
+    ASSERT_EQ(mate->ThePlayer->tag(), "FollowCube");
+  }
+  [[nodiscard]] float toFollowPoint() const {
+    return glm::distance(mate->transform().position(), mate->ThePlayer->transform().position());
+  }
+
+  test::WildlifeWorld w{0, 2};
+  LionesFollow* mate = nullptr;
+};
+
+TEST_F(Mate, StandsNearTheFollowPointAndStrikesTheEnemyItIsHandedEveryTwoAndAHalfSeconds) {
+  follow();
+  w.game.run(1.0);
+  ASSERT_LT(toFollowPoint(), 10.0f);
+  EXPECT_FALSE(mate->_anim->getBool("Walk"));
+  EXPECT_FALSE(mate->_anim->getBool("Run"));
+  EXPECT_TRUE(mate->_agent->isStopped());
+
+  // Fifteen metres from the follow point, three from a goat the creature bumped into.
+  const glm::vec3 followPoint = mate->ThePlayer->transform().position();
+  const glm::vec2 spot(followPoint.x + 15, followPoint.z);
+  mate->_agent->warp(w.onGround(spot));
+  EnemyAI& goat = w.animal("goat", spot + glm::vec2(0, 3));
+  goat.EnemyWalkSpeed = 0;
+  goat.EnemyRunSpeed = 0;
+  BlendTreeController::ColliedEnenmy = &goat.gameObject();
+  mate->Enemyreference();
+  EXPECT_EQ(mate->Enemy.get(), &goat.gameObject());
+  auto* goatHealth = goat.gameObject().getComponent<Tamsu_Health>();
+  const float full = goatHealth->HitPoints;
+  int strikes = 0;
+  bool on = false;
+  w.game.run(0.1);
+  w.game.runUntil(
+      [&] {
+        const bool live = mate->attackTrigger->activeSelf();
+        if (live && !on) ++strikes;
+        on = live;
+        EXPECT_TRUE(mate->_agent->isStopped()) << "it stands to strike";
+        return strikes == 2 && !live;
+      },
+      5.5);
+  EXPECT_EQ(strikes, 2);
+  EXPECT_EQ(mate->_currentState, LionesFollow::enemyStates::Attack);
+  EXPECT_TRUE(mate->_agent->isStopped());
+  EXPECT_EQ(LionesFollow::CurrentPlayerDamage, mate->DamageRate);
+  EXPECT_LT(goatHealth->HitPoints, full) << "its volume deals the creature's damage";
+}
+
+TEST_F(Mate, FollowsTheCreatureWalkingAcrossTheLandscapeAndComesHome) {
+  // Home: a volume as big as a level's, at the cave, 200 m from the east plain over the meadows.
+  const glm::vec2 home(0, -26);
+  platform::GameObject& volume = w.game.world->createObject("TestHome");
+  volume.setTag("Home");
+  volume.transform().setPosition(w.onGround(home) + glm::vec3(0, 2, 0));
+  auto& box = volume.addComponent<platform::BoxCollider>();
+  box.isTrigger = true;
+  box.size = {12, 10, 12};
+  follow();
+
+  // The creature walks through home and on past it, so that the mate, which stops once it is
+  // within 10 m of the follow point, stops at home.
+  auto& input = w.game.input->scripted();
+  const glm::vec2 start(w.creaturePosition().x, w.creaturePosition().z);
+  const glm::vec2 end = home + glm::normalize(home - start) * 13.0f;
+  float farthest = 0;
+  const double walked = w.game.runUntil(
+      [&] {
+        const glm::vec3 p = w.creaturePosition();
+        const glm::vec2 to = end - glm::vec2(p.x, p.z);
+        // Steer by the heading error, walking.
+        const glm::vec3 f = w.creature->transform().forward();
+        const float error = std::remainder(glm::degrees(std::atan2(to.x, -to.y) - std::atan2(f.x, -f.z)), 360.0f);
+        input.holdAxis("Horizontal", std::clamp(error / 25.0f, -1.0f, 1.0f));
+        input.holdAxis("Vertical", 0.55f);
+        farthest = std::max(farthest, toFollowPoint());
+        return glm::length(to) < 2;
+      },
+      150);
+  input.releaseAxes();
+  const glm::vec3 p = w.creaturePosition();
+  ASSERT_LT(glm::length(end - glm::vec2(p.x, p.z)), 2.0f) << "the creature never got home";
+  EXPECT_LT(farthest, 30.0f) << "it ran back whenever it fell behind";
+  EXPECT_LT(w.game.runUntil([&] { return LevelObjectivesChecker::Instance->MateIsHome; }, 10), 10)
+      << "the mate stands " << glm::distance(mate->transform().position(), volume.transform().position()) << " m from home";
+  EXPECT_GT(walked, 30) << "a walk across the landscape";
+}
+
+}  // namespace
