@@ -269,6 +269,10 @@ TEST_F(Combat, EatingAKillBelowFullHealthHealsWithTheLabel) {
   ASSERT_TRUE(eat.activeSelf());
   ASSERT_TRUE(eat.getComponent<platform::Button>()->press());
   EXPECT_FALSE(eat.activeSelf());
+  // An animal with its behaviour is named while it is eaten; a food volume without one is not.
+  const auto* behaviour = goat.getComponent<EnemyAI>();
+  EXPECT_EQ(ui().EatingTxtContainer->activeSelf(), behaviour != nullptr);
+  if (behaviour != nullptr) EXPECT_EQ(ui().EatingAnimName->text, behaviour->EnemyNameString);
   EXPECT_FALSE(goat.findChild("Food")->activeSelf());
   EXPECT_EQ(goat.parent(), creature->LionJaw.get());
   EXPECT_FALSE(goat.getComponent<platform::CapsuleCollider>()->enabled());
@@ -279,6 +283,7 @@ TEST_F(Combat, EatingAKillBelowFullHealthHealsWithTheLabel) {
   EXPECT_FLOAT_EQ(health->HitPoints, 60);
   game.run(0.3);
   EXPECT_FLOAT_EQ(health->HitPoints, 110);  // no cap at MaxHitPoints
+  EXPECT_FALSE(ui().EatingTxtContainer->activeSelf());
   EXPECT_TRUE(ui().HealthTextContainer->activeSelf());
   EXPECT_EQ(ui().HealthIncreaseText->text, "Health+ 50");
   game.run(0.4);
