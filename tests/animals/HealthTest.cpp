@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BulletCase{"AnyVolumeOnPlayer", "Untagged", "Player", true, kPlayerDamage, true},
                       BulletCase{"AnimalWithoutHealth", "Untagged", "Enemy", false, 0, true},
                       BulletCase{"Untagged", "Untagged", "Untagged", true, 0, false}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& each) { return std::string(each.param.name); });
 
 // The damage values are those of the volume's first start; every new entry hits again.
 TEST(HitVolume, KeepsItsFirstDamageAndHitsOnEveryEntry) {

@@ -61,6 +61,11 @@ struct Combat : ::testing::Test {
     return animal;
   }
   static Tamsu_Health& healthOf(platform::GameObject& animal) { return *animal.getComponent<Tamsu_Health>(); }
+  // The animal's body capsule is switched on.
+  static bool bodyCollides(const platform::GameObject& animal) {
+    const auto* capsule = animal.getComponent<platform::CapsuleCollider>();
+    return capsule != nullptr && capsule->enabled();
+  }
   GameUIManager& ui() const { return *GameUIManager::Instance; }
   platform::Animator& animator() const { return *creature->animator; }
 
@@ -121,8 +126,9 @@ TEST_F(Combat, AClawStrikeTakesTheCreaturesDamageFromTheAnimalInFront) {
   game.run(0.3);
   EXPECT_FALSE(claw.activeSelf());
   EXPECT_FLOAT_EQ(prey.HitPoints, prey.MaxHitPoints - static_cast<float>(creature->LionDamage));
-  EXPECT_NEAR(deer.findChild("HealthBar")->getComponent<platform::Billboard>()->fill,
-              prey.HitPoints / prey.MaxHitPoints, 1e-5);
+  const auto* bar = deer.findChild("HealthBar")->getComponent<platform::Billboard>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NEAR(bar->fill, prey.HitPoints / prey.MaxHitPoints, 1e-5);
 }
 
 // Flames leave the jaw from 0.5 s to 1.5 s; the fire volume, live from 1 s to 1.5 s, burns the
@@ -201,7 +207,7 @@ TEST_F(Combat, ARabbitCaughtOnTheGroundIsEatenAfterTheCameraShot) {
   game.input->scripted().holdAxis("Vertical", 0.4f);
   ASSERT_LT(game.runUntil([&] { return rabbit.parent() == creature->LionJaw.get(); }, 3), 3);
   game.input->scripted().releaseAxes();
-  EXPECT_FALSE(rabbit.getComponent<platform::CapsuleCollider>()->enabled());
+  EXPECT_FALSE(bodyCollides(rabbit));
   EXPECT_TRUE(shot.activeSelf());
   EXPECT_FALSE(ui().AbilityButtons->activeSelf());
   EXPECT_FALSE(ui().JoyStick->activeSelf());
@@ -273,10 +279,12 @@ TEST_F(Combat, EatingAKillBelowFullHealthHealsWithTheLabel) {
   // An animal with its behaviour is named while it is eaten; a food volume without one is not.
   const auto* behaviour = goat.getComponent<EnemyAI>();
   EXPECT_EQ(ui().EatingTxtContainer->activeSelf(), behaviour != nullptr);
-  if (behaviour != nullptr) EXPECT_EQ(ui().EatingAnimName->text, behaviour->EnemyNameString);
+  if (behaviour != nullptr) {
+    EXPECT_EQ(ui().EatingAnimName->text, behaviour->EnemyNameString);
+  }
   EXPECT_FALSE(goat.findChild("Food")->activeSelf());
   EXPECT_EQ(goat.parent(), creature->LionJaw.get());
-  EXPECT_FALSE(goat.getComponent<platform::CapsuleCollider>()->enabled());
+  EXPECT_FALSE(bodyCollides(goat));
   const glm::vec3 standing = creature->transform().position();
   game.run(0.3);
   EXPECT_LT(glm::distance(creature->transform().position(), standing), 0.05f);
@@ -422,9 +430,9 @@ TEST_P(CreatureDeath, KilledByAnAnimalTheLevelEndsInItsModesPanel) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CreatureDeath,
                          ::testing::Values(DeathCase{0, 2, true}, DeathCase{0, 1, true}, DeathCase{1, 1, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.mode == 1 ? "FreeMode" : "CareerLevel") +
-                                  std::to_string(info.param.level);
+                         [](const auto& each) {
+                           return std::string(each.param.mode == 1 ? "FreeMode" : "CareerLevel") +
+                                  std::to_string(each.param.level);
                          });
 
 }  // namespace
