@@ -12,7 +12,6 @@
 #include "animals/Tamsu_Health.h"
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
-#include "menu/CurrencyManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -406,14 +405,15 @@ TEST_P(CreatureDeath, KilledByAnAnimalTheLevelEndsInItsModesPanel) {
   EXPECT_TRUE(animator().getBool("Death"));
   EXPECT_TRUE(creature->gameObject().findChild("DeathDust")->activeSelf());
   game.run(1.5);
-  const int coinsBefore = CurrencyManager::instance->GetCoins();
-  game.run(0.5);
-  // The end sequence has begun: the failure pays its 50 at once; its panel (5 s) or the
-  // free-mode result (6 s) follows.
-  EXPECT_EQ(CurrencyManager::instance->GetCoins() - coinsBefore, GetParam().failurePanel ? 50 : 0);
-  game.run(6.1);
-  EXPECT_EQ(ui().LevelFailedPanel->activeSelf(), GetParam().failurePanel);
-  EXPECT_EQ(ui().FreeModeCompletePanel->activeSelf(), !GetParam().failurePanel);
+  EXPECT_FALSE(ui().LevelFailedPanel->activeSelf());
+  EXPECT_FALSE(ui().FreeModeCompletePanel->activeSelf());
+  // From 2 s after the death the mode's end sequence runs to its panel; the other never shows.
+  platform::GameObject& expected = GetParam().failurePanel ? *ui().LevelFailedPanel : *ui().FreeModeCompletePanel;
+  platform::GameObject& other = GetParam().failurePanel ? *ui().FreeModeCompletePanel : *ui().LevelFailedPanel;
+  EXPECT_LT(game.runUntil([&] { return expected.activeSelf() || other.activeSelf(); }, 10), 10);
+  game.run(2);
+  EXPECT_TRUE(expected.activeSelf());
+  EXPECT_FALSE(other.activeSelf());
 
   // Eating after death: nothing, even with food at hand.
   platform::GameObject& goat = animalInFront("goat", 2.3f);

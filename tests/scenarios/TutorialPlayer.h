@@ -67,9 +67,9 @@ struct TutorialPlayer : ::testing::Test {
   // The steps up to the goat standing in front of the creature, its claw ring on.
   void walkToTheGoat() {
     // The first panel's OK by its key, as at a keyboard.
-    game.input->scripted().keyDown(SDLK_RETURN);
+    game.input->scripted().keyDown(platform::Key::Return);
     game.run(test::kFrame);
-    game.input->scripted().keyUp(SDLK_RETURN);
+    game.input->scripted().keyUp(platform::Key::Return);
     game.run(test::kFrame);
     ASSERT_FALSE(shown(std::string(kUi) + "ObjectivePanel"));
     ASSERT_TRUE(shown(std::string(kUi) + "JoystickIntro"));
