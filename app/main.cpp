@@ -18,6 +18,7 @@
 #include "game/GameScripts.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
+#include "menu/SaveNotice.h"
 #include "ui/GameUIManager.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ads/LocalAdNetwork.h"
@@ -34,6 +35,7 @@
 #include "platform/input/InputService.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/navigation/NavigationComponents.h"
+#include "platform/navigation/NavMeshSettings.h"
 #include "platform/navigation/NavigationService.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -178,6 +180,8 @@ int main(int argc, char** argv) {
   try {
     world.setSettings(std::make_unique<platform::Settings>(
         platform::Settings::load(config.contentDir / "settings.json")));
+    // Read now, so that a value out of range is refused at the start rather than mid-game.
+    (void)platform::NavMeshSettings::fromSettings(world.settings());
   } catch (const platform::SceneError& e) {
     platform::log::error("{}", e.what());
     return 2;
@@ -273,6 +277,8 @@ int main(int argc, char** argv) {
     }
     if (sceneFile.empty()) scene = kGameSceneNumber;
   }
+  // The save store's notice (progress that cannot be saved, a save kept aside), over every scene.
+  SaveNotice::install(world);
   if (fast) world.scenes().setWaitForLoadingThread(true);
   const bool loaded = sceneFile.empty() ? world.scenes().loadScene(scene) : world.scenes().loadSceneFile(sceneFile);
   if (!loaded) return world.exitCode() != 0 ? world.exitCode() : 2;

@@ -4,6 +4,7 @@
 #include "menu/CurrencyManager.h"
 #include "menu/CurrencyUi.h"
 #include "menu/QuickPlay.h"
+#include "menu/SaveNotice.h"
 #include "menu/SoundSettings.h"
 
 void registerMenuScripts(platform::TypeRegistry& registry) {
@@ -12,4 +13,5 @@ void registerMenuScripts(platform::TypeRegistry& registry) {
   AudioManager::Register(registry);
   SoundSettings::Register(registry);
   QuickPlay::Register(registry);
+  SaveNotice::Register(registry);
 }

@@ -135,9 +135,11 @@ Json RigDesc::readMerged(const std::string& contentDir, const std::string& name,
   if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
     throw SceneError("\"" + name + "\" is not a rig name");
   }
+  checkContentName(name, "rig");
   if (depth > 8) throw SceneError("rig \"" + name + "\": its bases form a loop");
   const std::filesystem::path file = std::filesystem::path(contentDir) / "creatures" / (name + ".rig.json");
-  if (!std::filesystem::exists(file)) throw SceneError(file.string() + " does not exist");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) throw SceneError(file.string() + " does not exist");
   Json own = readJsonFile(file);
   if (!own.is_object()) throw SceneError(file.string() + ": expected an object");
   if (!own.contains("base")) return own;

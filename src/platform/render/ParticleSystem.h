@@ -49,6 +49,8 @@ class ParticleSystem : public Component {
   glm::vec4 endColor{1, 1, 1, 0};
   bool additive = true;        // glowing (fire, sparks) rather than covering (smoke)
   int maxParticles = 400;
+  static constexpr int kMaxParticlesLimit = 20000;  // the most maxParticles or burst content may ask for
+  static constexpr float kMaxRate = 20000;          // particles per second at most
 
   void Play();
   void Stop();

@@ -217,13 +217,15 @@ std::shared_ptr<const Heightmap> Heightmap::load(const std::filesystem::path& co
   if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
     throw SceneError("\"" + name + "\" is not a terrain name");
   }
+  checkContentName(name, "terrain");
   const std::filesystem::path file = contentDir / "terrain" / (name + ".json");
   const std::string key = file.lexically_normal().string();
   std::lock_guard lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) {
     if (auto alive = it->second.lock()) return alive;
   }
-  if (!std::filesystem::exists(file)) throw SceneError(file.string() + " does not exist");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) throw SceneError(file.string() + " does not exist");
   TerrainRecipe recipe = TerrainRecipe::fromJson(readJsonFile(file), file.string());
   recipe.name = name;
   auto map = fromRecipe(recipe);
