@@ -48,7 +48,7 @@ class SceneError : public std::runtime_error {
 };
 
 // Limits on the shape of content files, so that no file can exhaust a stack or the memory.
-inline constexpr int kMaxJsonDepth = 256;      // arrays and objects inside each other, in any file
+inline constexpr int kMaxJsonDepth = 512;      // arrays and objects inside each other, in any file
 inline constexpr int kMaxObjectDepth = 128;    // objects under objects, prefab instances included
 inline constexpr std::size_t kMaxContentFileBytes = 64 * 1024 * 1024;  // a content file read whole
 inline constexpr std::size_t kMaxContentNameBytes = 200;  // a prefab, controller, rig or picture name
