@@ -153,7 +153,8 @@ class Parser {
         if (type->field(key) == nullptr) {
           fail(scope.file, o.path, "component \"" + typeName + "\": unknown field \"" + key + "\"");
         }
-        auto it = std::find_if(target->fields.begin(), target->fields.end(), [&](auto& f) { return f.first == key; });
+        const std::string& name = key;  // a plain reference: clang 14 cannot capture a binding
+        auto it = std::find_if(target->fields.begin(), target->fields.end(), [&](auto& f) { return f.first == name; });
         if (it != target->fields.end()) {
           it->second = FieldValue{value, &scope};
         } else {
@@ -296,6 +297,10 @@ Json readJsonFile(const std::filesystem::path& file) {
   if (!in) throw SceneError(file.string() + ": cannot be read");
   std::stringstream buffer;
   buffer << in.rdbuf();
+  return parseJsonText(buffer.str(), file.string());
+}
+
+Json parseJsonText(std::string_view text, const std::string& where) {
   // Deep nesting is refused while parsing: copies and walks of a JSON tree recurse.
   const Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
     if (depth > kMaxJsonDepth) {
@@ -304,13 +309,13 @@ Json readJsonFile(const std::filesystem::path& file) {
     return true;
   };
   try {
-    return Json::parse(buffer.str(), depthLimit);
+    return Json::parse(text, depthLimit);
   } catch (const SceneError& e) {
-    throw SceneError(file.string() + ": malformed JSON: " + e.what());
+    throw SceneError(where + ": malformed JSON: " + e.what());
   } catch (const Json::exception& e) {
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ...", or a number too
     // large for a double ("number overflow parsing '1e999'"): the tag is dropped.
-    throw SceneError(file.string() + ": malformed JSON: " + e.what());
+    throw SceneError(where + ": malformed JSON: " + e.what());
   }
 }
 

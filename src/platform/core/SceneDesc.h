@@ -133,6 +133,9 @@ struct SceneDesc {
 
 // Reads a JSON file; SceneError naming the file when it cannot be read or parsed.
 Json readJsonFile(const std::filesystem::path& file);
+// Parses JSON text as readJsonFile does (nesting at most kMaxJsonDepth deep); SceneError
+// naming `where` when it is malformed.
+Json parseJsonText(std::string_view text, const std::string& where);
 
 // Parses a scene file's JSON into objects, expanding prefab instances.
 std::unique_ptr<SceneDesc> parseScene(const Json& json, const std::string& file, const TypeRegistry& registry,

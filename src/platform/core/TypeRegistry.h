@@ -498,7 +498,9 @@ struct FieldCodec<S> {
       S::describeFields(f);
       return f;
     }();
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
+      const Json& value = item.value();
       const auto& readers = list.readers();
       auto it = std::find_if(readers.begin(), readers.end(), [&](auto& r) { return r.first == key; });
       if (it == readers.end()) throw FieldError("unknown field \"" + key + "\"");

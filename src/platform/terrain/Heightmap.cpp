@@ -161,7 +161,8 @@ TerrainRecipe TerrainRecipe::fromJson(const nlohmann::json& j, const std::string
   if (!j.is_object()) bad(file, "expected an object describing the terrain");
   static const char* known[] = {"size", "resolution", "seed", "baseHeight", "octaves", "rimHeight",
                                 "rimWidth", "waterLevel", "flats"};
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
       bad(file, "unknown key \"" + key + "\"");
     }
