@@ -427,7 +427,18 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void read(const Json& j, E& out, LoadContext&) {
     if (j.is_number_integer()) {
-      out = static_cast<E>(j.get<std::underlying_type_t<E>>());
+      // Only a value the enum has: a number past its names would index tables out of range.
+      using U = std::underlying_type_t<E>;
+      const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<U>::max())
+                                               : std::in_range<U>(j.get<std::int64_t>());
+      if (!fits) throw FieldError(j.dump() + " is not one of its values");
+      const E value = static_cast<E>(j.get<U>());
+      if constexpr (NamedEnum<E>) {
+        bool known = false;
+        for (const auto& named : enumNames(E{})) known = known || named.second == value;
+        if (!known) throw FieldError(j.dump() + " is not one of its values");
+      }
+      out = value;
       return;
     }
     if constexpr (NamedEnum<E>) {

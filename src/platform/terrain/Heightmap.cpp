@@ -40,9 +40,15 @@ float valueNoise(float x, float z, unsigned seed) {
 
 [[noreturn]] void bad(const std::string& file, const std::string& what) { throw SceneError(file + ": " + what); }
 
+constexpr double kMaxMetres = 100000;  // no length or height of a terrain goes beyond this
+constexpr size_t kMaxOctaves = 16;     // layers of noise, each a pass over every sample
+constexpr size_t kMaxFlats = 256;
+
 float number(const nlohmann::json& j, const char* key, float fallback, const std::string& file) {
   if (!j.contains(key)) return fallback;
-  if (!j[key].is_number()) bad(file, std::string("\"") + key + "\" must be a number");
+  if (!j[key].is_number() || !(std::abs(j[key].get<double>()) <= kMaxMetres)) {
+    bad(file, std::string("\"") + key + "\" must be a number from -100000 to 100000");
+  }
   return j[key].get<float>();
 }
 
@@ -185,17 +191,21 @@ TerrainRecipe TerrainRecipe::fromJson(const nlohmann::json& j, const std::string
   if (r.resolution < 3 || r.resolution > 4097) bad(file, "\"resolution\" must be between 3 and 4097 samples");
   if (j.contains("octaves")) {
     if (!j["octaves"].is_array()) bad(file, "\"octaves\" must be a list");
+    if (j["octaves"].size() > kMaxOctaves) bad(file, "at most " + std::to_string(kMaxOctaves) + " \"octaves\"");
     for (const auto& o : j["octaves"]) {
       if (!o.is_object()) bad(file, "each octave is {\"wavelength\", \"amplitude\"}");
       Octave octave;
       octave.wavelength = number(o, "wavelength", octave.wavelength, file);
       octave.amplitude = number(o, "amplitude", octave.amplitude, file);
-      if (octave.wavelength <= 0) bad(file, "an octave's \"wavelength\" must be positive");
+      // Positions over the wavelength index the noise lattice as ints: at least 0.01 m keeps
+      // them inside an int over the largest terrain.
+      if (!(octave.wavelength >= 0.01f)) bad(file, "an octave's \"wavelength\" must be at least 0.01 metres");
       r.octaves.push_back(octave);
     }
   }
   if (j.contains("flats")) {
     if (!j["flats"].is_array()) bad(file, "\"flats\" must be a list");
+    if (j["flats"].size() > kMaxFlats) bad(file, "at most " + std::to_string(kMaxFlats) + " \"flats\"");
     for (const auto& f : j["flats"]) {
       if (!f.is_object() || !f.contains("center") || !f["center"].is_array() || f["center"].size() != 2 ||
           !f["center"][0].is_number() || !f["center"][1].is_number()) {
