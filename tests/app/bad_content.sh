@@ -52,8 +52,10 @@ lines=$(grep -c . "$work/err" || true)
 [ "$lines" -eq 1 ] || { head -c 2000 "$work/err"; echo; echo "expected one line, got $lines"; exit 1; }
 line=$(cat "$work/err")
 grep -qF -- "$mentions" "$work/err" || { echo "$line"; echo "the line does not name $mentions"; exit 1; }
-if grep -qE 'json\.exception|terminate|basic_string|St[0-9]|N[0-9]+[a-z]' "$work/err"; then
-  echo "$line"; echo "the line shows a library's tag or a type name"; exit 1
+# Without the temporary folder's random name, which could look like anything.
+words=${line//$work/}
+if grep -qE 'json\.exception|terminate called|basic_string|_ZN|NSt[0-9]|St[0-9]+[a-z_]+E' <<<"$words"; then
+  echo "$line"; echo "the line shows a library's tag or a mangled type name"; exit 1
 fi
 [ "${#line}" -le 600 ] || { echo "${line:0:600}..."; echo "the line is ${#line} characters long"; exit 1; }
 [ -z "${SHOW_LINE:-}" ] || echo "$line"
