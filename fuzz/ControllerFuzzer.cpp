@@ -1,4 +1,4 @@
-// Animator controllers (content/animation/*.controller.json).
+// Animator controllers (content/animation/*.controller.json), read by the game's loader.
 
 #include "FuzzSupport.h"
 #include "platform/animation/AnimatorController.h"
@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::quietLog();
+  const auto content = fuzz::scratchContent("animation/fuzz.controller.json", fuzz::text(data, size));
   try {
-    const platform::Json json = platform::parseJsonText(fuzz::text(data, size), "fuzz.controller.json");
-    (void)platform::AnimatorController::fromJson(json, "fuzz.controller.json");
+    (void)platform::AnimatorController::load(content, "fuzz");
   } catch (const platform::SceneError&) {
   }
   return 0;

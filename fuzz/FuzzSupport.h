@@ -43,6 +43,16 @@ inline std::filesystem::path writeScratch(const std::string& name, std::string_v
   return file;
 }
 
+// A content folder of this process for loaders that read by name: the input is written to
+// `<folder>/<relative>` (say "animation/fuzz.controller.json") and the loader asked for it,
+// so the fuzzer meets exactly the path the game takes, with its own error handling.
+inline std::filesystem::path scratchContent(const std::string& relative, std::string_view bytes) {
+  const auto file = scratchFile("content") / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return scratchFile("content");
+}
+
 // Log lines of refused input would drown the fuzzer's own output.
 inline void quietLog() {
   static const bool quiet = [] {

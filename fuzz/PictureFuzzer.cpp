@@ -1,6 +1,6 @@
 // Picture descriptions (content/ui/pictures/*.json).
 
-#include <stdexcept>
+#include <exception>
 
 #include "FuzzSupport.h"
 #include "platform/core/SceneDesc.h"
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const platform::Json json = platform::parseJsonText(fuzz::text(data, size), "fuzz.json");
     (void)platform::Picture::fromJson(json);
-  } catch (const std::runtime_error&) {  // SceneError, and the picture's own refusals
+  } catch (const std::exception&) {  // refused as the picture library refuses it: logged, no picture
   }
   return 0;
 }

@@ -6,18 +6,11 @@
 
 #include "FuzzSupport.h"
 #include "game/GameScripts.h"
-#include "platform/animation/AnimationComponents.h"
-#include "platform/audio/AudioComponents.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/World.h"
-#include "platform/navigation/NavigationComponents.h"
-#include "platform/physics/PhysicsComponents.h"
-#include "platform/physics2d/Physics2DComponents.h"
-#include "platform/render/RenderComponents.h"
-#include "platform/terrain/Terrain.h"
-#include "platform/ui/UiComponents.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -26,15 +19,8 @@ platform::World& world() {
     platform::WorldConfig config;
     config.contentDir = fuzz::contentDir();
     auto* made = new platform::World(config);  // lives for the whole run
-    platform::registerUiComponents(made->registry());
-    platform::registerAudioComponents(made->registry());
-    platform::registerTerrainComponents(made->registry());
+    platform::registerEngineComponents(made->registry());
     game::registerGameScripts(made->registry());
-    platform::registerRenderComponents(made->registry());
-    platform::registerPhysicsComponents(made->registry());
-    platform::registerNavigationComponents(made->registry());
-    platform::registerAnimationComponents(made->registry());
-    platform::registerPhysics2DComponents(made->registry());
     return made;
   }();
   return *w;

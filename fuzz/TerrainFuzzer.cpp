@@ -1,4 +1,4 @@
-// Terrain files (content/terrain/*.json): read and raised into a heightmap.
+// Terrain files (content/terrain/*.json), read by the game's loader and raised into a heightmap.
 
 #include "FuzzSupport.h"
 #include "platform/core/SceneDesc.h"
@@ -6,10 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::quietLog();
+  const auto content = fuzz::scratchContent("terrain/fuzz.json", fuzz::text(data, size));
   try {
-    const platform::Json json = platform::parseJsonText(fuzz::text(data, size), "fuzz.json");
-    const platform::TerrainRecipe recipe = platform::TerrainRecipe::fromJson(json, "fuzz.json");
-    const auto map = platform::Heightmap::fromRecipe(recipe);
+    const auto map = platform::Heightmap::load(content, "fuzz");
     (void)map->height(0, 0);
     (void)map->normal(1, 1);
   } catch (const platform::SceneError&) {

@@ -12,7 +12,11 @@ void AudioManager::awake() {
   }
 }
 
-void AudioManager::start() {
+void AudioManager::start() { makePlayers(); }
+
+void AudioManager::makePlayers() {
+  if (playersMade_) return;
+  playersMade_ = true;
   for (size_t i = 0; i < sounds.size(); ++i) {
     Sound& s = sounds[i];
     auto& player = world().createObject("Sound_" + std::to_string(i) + "_" + s.name, &gameObject());
@@ -28,10 +32,12 @@ Sound* AudioManager::find(const std::string& name) {
 }
 
 void AudioManager::PlaySound(const std::string& _name) {
+  makePlayers();
   if (Sound* s = find(_name)) s->Play();
 }
 
 void AudioManager::StopSound(const std::string& _name) {
+  makePlayers();
   if (Sound* s = find(_name)) s->Stop();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The one sound manager of the run: plays and stops the game's music and effects by name.
 // Kept across scene loads; a copy in a scene loaded later destroys its own object when it is
-// created. At start-up it makes one player object per table entry, "Sound_<i>_<name>", as its
-// children. A name asked for that no entry has does nothing.
+// created. Before its first frame it makes one player object per table entry, "Sound_<i>_<name>",
+// as its children; a sound asked for earlier (by a script of the same scene that starts first)
+// makes them then, so playing by name never depends on the order of objects in a scene file. A
+// name asked for that no entry has does nothing.
 
 #include <string>
 #include <vector>
@@ -27,4 +29,7 @@ class AudioManager : public platform::Behaviour {
 
  private:
   Sound* find(const std::string& name);
+  // Makes the players once: at start, or at the first sound asked for before it.
+  void makePlayers();
+  bool playersMade_ = false;
 };

@@ -4,8 +4,8 @@
 // top of the screen says it, in whatever scene is showing, for kShowSeconds of real time or
 // until it is tapped; then the store forgets the notice, so it is shown once per run.
 //
-// One banner lives for the whole run (kept across scene loads): the program adds it at start
-// with SaveNotice::install, before the first scene.
+// One banner lives for the whole run (kept across scene loads): the world builder
+// (game::buildWorld) adds it with SaveNotice::install, before the first scene.
 
 #include <string>
 

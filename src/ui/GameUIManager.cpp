@@ -1,6 +1,5 @@
 #include "ui/GameUIManager.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -10,8 +9,8 @@
 #include "menu/AudioManager.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
+#include "menu/SceneLoader.h"
 #include "platform/analytics/AnalyticsSdk.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -26,7 +25,6 @@ constexpr double kDamageFlash = 0.5;       // seconds
 constexpr double kTaskMessage = 2;         // seconds a task message stays
 constexpr double kCoinLabel = 2;           // seconds the coin label stays
 constexpr int kCoinsPerPickup = 25;
-constexpr float kLoadShownAt = 0.9f;       // load progress shown as a full bar
 constexpr int kMenuScene = 1;
 constexpr int kGameScene = 2;
 constexpr const char* kGoHome = " Go To Your Cave ";
@@ -218,19 +216,7 @@ void GameUIManager::LoadingLevel() {
   world().time().timeScale = 1;
   // The banner is closed and the interstitial (game scene) or video advert (menu) asked for
   // here once the ad manager is part of the game.
-  startRoutine(LoadSceneRoutine());
-}
-
-platform::Routine GameUIManager::LoadSceneRoutine() {
-  setActive(LoadingScreen, true);
-  const std::shared_ptr<platform::SceneLoad> load = world().scenes().loadSceneAsync(SceneToLoad);
-  while (load && !load->isDone()) {
-    const float p = std::clamp(load->progress() / kLoadShownAt, 0.0f, 1.0f);
-    if (LoadingBarFillingImage) LoadingBarFillingImage->setValue(p);
-    if (LoadingScreenPercentText)
-      LoadingScreenPercentText->text = std::to_string(static_cast<int>(p * 100)) + "%";
-    co_await platform::nextFrame();
-  }
+  startRoutine(SceneLoader::load(world(), SceneToLoad, {LoadingScreen, LoadingBarFillingImage, LoadingScreenPercentText}));
 }
 
 void GameUIManager::PicUpCoinsAdded() { startRoutine(CoinLabel()); }

@@ -116,6 +116,5 @@ class GameUIManager : public platform::Behaviour {
   // Shows the task panel for a while, with `text` when there is one.
   platform::Routine ShowTaskMessage(std::optional<std::string> text);
   platform::Routine CoinLabel();
-  platform::Routine LoadSceneRoutine();
   void logEvent(const std::string& name);
 };

@@ -18,7 +18,7 @@ case "$check" in
     # A scene with an unknown field: one line naming the file, the object and the field; exit non-zero.
     src=$(dirname "$0")/../../content
     cp -r "$src" "$work/content"
-    sed -i 's/"delay": 1.0/"delay": 1.0, "dleay": 2/' "$work/content/scenes/splash.scene.json"
+    sed -i 's/"type": "SplashLoading"/"type": "SplashLoading", "dleay": 2/' "$work/content/scenes/splash.scene.json"
     set +e
     "$game" --headless --game-seconds 3 --fast --content "$work/content" --data-dir "$work/data" 2>"$work/err"
     code=$?
@@ -38,6 +38,62 @@ case "$check" in
     if "$game" --headless --mode arcade --game-seconds 1 --fast --data-dir "$work/data" 2>"$work/err"; then
       echo "--mode arcade was accepted"; exit 1
     fi
+    ;;
+  refuses_bad_command_line_values)
+    # A value the content does not hold, or one that is no value at all: one line naming the
+    # flag, the value and what is valid, exit code 64, and nothing saved.
+    while IFS='|' read -r args expect; do
+      set +e
+      # shellcheck disable=SC2086
+      "$game" --headless --game-seconds 1 --fast --data-dir "$work/data" $args 2>"$work/err"
+      code=$?
+      set -e
+      [ "$code" -eq 64 ] || { cat "$work/err"; echo "$args: exit code was $code, not 64"; exit 1; }
+      lines=$(grep -c . "$work/err" || true)
+      [ "$lines" -eq 1 ] || { cat "$work/err"; echo "$args: expected one line, got $lines"; exit 1; }
+      grep -qF -- "$expect" "$work/err" || { cat "$work/err"; echo "$args: the line does not say '$expect'"; exit 1; }
+      [ "$(wc -c <"$work/err")" -lt 200 ] || { cat "$work/err"; echo "$args: the line is too long"; exit 1; }
+    done <<'CASES'
+--mode career --level 99|--level 99: no such level; the career has levels 1 to 20
+--level 0|--level 0: no such level; the career has levels 1 to 20
+--mode free --creature 42|--creature 42: no such creature; the creatures are 0 to 3
+--creature -1|--creature -1: no such creature; the creatures are 0 to 3
+--level abc|--level
+--scene 7|--scene
+--frames 0|--frames
+--bogus|--bogus
+CASES
+    # The refused creature was not saved: a plain start afterwards plays creature 0 without a problem.
+    "$game" --headless --scene 2 --game-seconds 1 --fast --data-dir "$work/data" 2>"$work/err"
+    if grep -Eiq 'error|warning' "$work/err"; then cat "$work/err"; echo "the start after a refusal logged a problem"; exit 1; fi
+    ;;
+  drawn_run_keeps_memory_flat)
+    # Drawing offscreen as fast as the machine goes never lets frames pile up in the driver: the
+    # peak memory of a run six times as long stays within a few megabytes, and a real-time
+    # offscreen run (nothing paces its swaps) still ends on time.
+    peak() {
+      SDL_VIDEODRIVER=offscreen "$game" --scene 1 --fast --frames "$1" --data-dir "$work/data" 2>/dev/null &
+      local pid=$! hwm=0 v
+      while kill -0 "$pid" 2>/dev/null; do
+        v=$(awk '/VmHWM/{print $2}' "/proc/$pid/status" 2>/dev/null || true)
+        [ -n "$v" ] && hwm=$v
+        sleep 0.05
+      done
+      wait "$pid"
+      echo $((hwm / 1024))
+    }
+    short=$(peak 60)
+    long=$(peak 360)
+    [ $((long - short)) -lt 40 ] || { echo "peak memory grew from $short MB to $long MB over 300 more frames"; exit 1; }
+    SDL_VIDEODRIVER=offscreen timeout 60 "$game" --scene 1 --game-seconds 2 --data-dir "$work/data" 2>"$work/err" ||
+      { cat "$work/err"; echo "a real-time offscreen run of 2 s did not end within a minute"; exit 1; }
+    ;;
+  prints_recorded_events)
+    # A game played, then --events: the summary names the level-start event the game recorded.
+    "$game" --headless --mode free --game-seconds 1 --fast --data-dir "$work/data" 2>/dev/null
+    "$game" --events --data-dir "$work/data" >"$work/out"
+    grep -q 'events in 1 sessions' "$work/out" && grep -q 'level_startLevel1' "$work/out" ||
+      { cat "$work/out"; echo "the summary does not show the run's events"; exit 1; }
     ;;
   headless_run_is_quiet)
     # Headless there is no sound device: the game plays silently and says nothing about sound.

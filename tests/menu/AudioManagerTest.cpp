@@ -5,14 +5,18 @@
 
 #include <algorithm>
 
+#include "game/GameScripts.h"
 #include "menu/AudioManager.h"
 #include "menu/MenuScripts.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/Widgets.h"
 #include "support/Recorder.h"
@@ -130,9 +134,13 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
   World world(config);
   world.addService<KeyValueStore>();
   world.addService<AudioService>(false);
-  registerUiComponents(world.registry());  // the menu scene it hands over to has a canvas
+  // The menu scene it hands over to: a canvas over the landscape and the creatures on show.
+  registerUiComponents(world.registry());
+  registerTerrainComponents(world.registry());
+  registerRenderComponents(world.registry());
+  registerAnimationComponents(world.registry());
   registerAudioComponents(world.registry());
-  registerMenuScripts(world.registry());
+  game::registerGameScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrame(1.0 / 60);
   ASSERT_TRUE(AudioManager::instance);
@@ -153,4 +161,32 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
   // The splash hands over to the menu; the music plays on.
   ASSERT_TRUE(test::runUntil(world, [&] { return world.activeScene().name() == "menu"; }));
   EXPECT_TRUE(AudioManager::instance->sounds[5].source->isPlaying());
+}
+
+// The splash's sound manager carries the settings without their sliders: the levels the player
+// saved reach the mixer as the game starts, before any settings panel is opened.
+TEST(GameSounds, TheSavedVolumesReachTheMixerAtStart) {
+  test::TempContent saveDir;
+  WorldConfig config;
+  config.contentDir = EMBERWING_CONTENT_DIR;
+  config.dataDir = saveDir.dir();
+  World world(config);
+  auto& saved = world.addService<KeyValueStore>(saveDir.dir());
+  saved.setFloat("MusicValue", -25);
+  saved.setFloat("SFXValue", -6);
+  saved.setFloat("MasterValue", -3);
+  auto& audio = world.addService<AudioService>(false, config.contentDir / "audio" / "mixer.json");
+  registerUiComponents(world.registry());
+  registerTerrainComponents(world.registry());
+  registerRenderComponents(world.registry());
+  registerAnimationComponents(world.registry());
+  registerAudioComponents(world.registry());
+  game::registerGameScripts(world.registry());
+  ASSERT_TRUE(world.scenes().loadScene(0));
+  world.runFrame(1.0 / 60);
+  for (const auto& [parameter, level] : {std::pair{"Music", -25.0f}, {"SFX", -6.0f}, {"Master", -3.0f}}) {
+    float db = 1234;
+    ASSERT_TRUE(audio.mixer().getFloat(parameter, db)) << parameter;
+    EXPECT_FLOAT_EQ(db, level) << parameter;
+  }
 }

@@ -122,6 +122,28 @@ TEST_F(FreeModeGame, SwipeAndStickTurnsAddUpWithTheStickSettingTheMagnitude) {
   }
 }
 
+// A finger dragged across half the screen over the swipe area turns the creature a quarter of
+// a circle on foot, whether the drag is quick or slow.
+TEST_F(FreeModeGame, ADragAcrossHalfTheScreenTurnsAQuarterOnFoot) {
+  constexpr float kHalfScreen = 960;  // window pixels; the headless window is 1920 wide
+  for (const int frames : {15, 60}) {
+    SCOPED_TRACE(frames);
+    const float before = heading();
+    const glm::vec2 from(700, 250);  // above the start panel
+    game.input->scripted().fingerDown(1, from);
+    game.run(test::kFrame);
+    for (int i = 1; i <= frames; ++i) {
+      game.input->scripted().fingerMove(1, from + glm::vec2(kHalfScreen * static_cast<float>(i) / static_cast<float>(frames), 0));
+      game.run(test::kFrame);
+    }
+    game.input->scripted().fingerUp(1, from + glm::vec2(kHalfScreen, 0));
+    game.run(2.5);
+    float turned = heading() - before;
+    if (turned < -180) turned += 360;
+    EXPECT_NEAR(turned, 90, 3);
+  }
+}
+
 // A turn is about the creature's own up axis: a tilted creature keeps its tilt while it turns.
 TEST_F(FreeModeGame, TurningIsAboutTheCreaturesOwnUpAxis) {
   platform::Transform& t = creature->transform();

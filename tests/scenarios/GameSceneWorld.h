@@ -1,31 +1,17 @@
 #pragma once
-// The game as a player meets it, headless: a world on the real content with the save store,
-// input, UI, physics and cameras, every component and script registered, started in the game
-// scene with the mode, level and creature a menu would have chosen.
+// The game as a player meets it, headless: the world the game itself builds (game::buildWorld:
+// every service, the silent sound mix, analytics, adverts, navigation), on the real content,
+// started in the game scene with the mode, level and creature a menu would have chosen.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "game/GameScripts.h"
-#include "menu/MainMenu.h"
-#include "menu/PlayerSelManager.h"
-#include "platform/animation/AnimationComponents.h"
-#include "platform/audio/AudioComponents.h"
+#include "game/GameWorld.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
-#include "platform/navigation/NavigationComponents.h"
-#include "platform/physics/PhysicsComponents.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/CameraBrain.h"
-#include "platform/render/RenderComponents.h"
-#include "platform/save/KeyValueStore.h"
-#include "platform/terrain/Terrain.h"
-#include "platform/ui/UiComponents.h"
-#include "platform/ui/UiService.h"
 #include "support/TempDir.h"
 
 namespace test {
@@ -34,31 +20,16 @@ constexpr double kFrame = 1.0 / 60;  // seconds of one frame
 
 struct GameSceneWorld {
   // mode: 0 career, 1 free mode. scene: the scene to start in (the game scene unless asked).
-  GameSceneWorld(int mode, int level, int creature, int scene = 2) {
-    platform::WorldConfig config;
-    config.contentDir = EMBERWING_CONTENT_DIR;
-    config.dataDir = data.path();
-    world = std::make_unique<platform::World>(config);
-    auto& registry = world->registry();
-    platform::registerUiComponents(registry);
-    platform::registerAudioComponents(registry);
-    platform::registerTerrainComponents(registry);
-    platform::registerRenderComponents(registry);
-    platform::registerPhysicsComponents(registry);
-    platform::registerNavigationComponents(registry);
-    platform::registerAnimationComponents(registry);
-    game::registerGameScripts(registry);
-    world->setSettings(std::make_unique<platform::Settings>(
-        platform::Settings::load(config.contentDir / "settings.json")));
-    auto& store = world->addService<platform::KeyValueStore>(config.dataDir);
-    store.setInt("ModeToPlay", mode);
-    MainMenu::levelNumber = level;
-    PlayerSelManager::selectedPlayer = creature;
-    world->addService<platform::PhysicsWorld>();
-    input = &world->addService<platform::InputService>();
-    world->addService<platform::UiService>();
-    world->addService<platform::CameraBrain>();
-    world->scenes().setWaitForLoadingThread(true);
+  GameSceneWorld(int mode, int level, int creature, int scene = game::kGameScene)
+      : GameSceneWorld(game::StartChoice{.mode = mode, .level = level, .creature = creature}, scene) {}
+  // A start as the command line makes it: what the choice leaves out takes the fresh menu's.
+  explicit GameSceneWorld(const game::StartChoice& choice, int scene = game::kGameScene) {
+    game::WorldOptions options;
+    options.contentDir = EMBERWING_CONTENT_DIR;
+    options.dataDir = data.path();
+    world = game::buildWorld(options);
+    game::applyStart(*world, choice);
+    input = world->service<platform::InputService>();
     loaded = world->scenes().loadScene(scene);
   }
 

@@ -48,6 +48,18 @@ TEST(GameStart, FreeModeShowsItsPanelAtOnceAndTheControlsTwoSecondsLater) {
   EXPECT_FALSE(game.object("HUD/TaskButtons").activeSelf());
 }
 
+// The game scene started with nothing chosen (--scene 2 alone) plays what a fresh install's
+// menu starts: the career's first level, with its objective, and the first creature.
+TEST(GameStart, NothingChosenStartsTheFirstCareerLevel) {
+  test::GameSceneWorld game(game::StartChoice{});
+  ASSERT_TRUE(game.loaded);
+  game.run(0.1);
+  EXPECT_EQ(platform::KeyValueStore::of(*game.world).getInt("ModeToPlay", -1), 0);
+  EXPECT_TRUE(game.object("Levels/Level1").activeSelf());
+  EXPECT_FALSE(GameManager::instance->FreeMode->activeSelf());
+  EXPECT_TRUE(game.object("Players/Emberback").activeSelf());
+}
+
 TEST(GameStart, CareerLevelPlacesTheCreatureAtItsSpawnPointWithTheObjective) {
   test::GameSceneWorld game(0, 2, 1);
   ASSERT_TRUE(game.loaded);

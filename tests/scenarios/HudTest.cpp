@@ -11,6 +11,9 @@
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/SwipeArea.h"
+#include "platform/ui/UiService.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
 #include "ui/FPSCount.h"
@@ -50,6 +53,26 @@ TEST(Hud, PauseStopsTheFlyCooldownAndResumeGoesOnWhereItStopped) {
   game.run(0.2);
   EXPECT_TRUE(fly.interactable);
   EXPECT_FALSE(fill.activeSelf());
+}
+
+// The swipe area is in the controls' group, later in the HUD than the pause button and over
+// it; a tap on the pause button still pauses, and a drag beside it still turns.
+TEST(Hud, TheSwipeAreaLiesUnderTheButtonsItCovers) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  game.run(2.2);
+  auto* ui = game.world->service<platform::UiService>();
+  const platform::UiElement* pause = ui->find(game.object("HUD/PauseButton"));
+  const platform::UiElement* swipe = ui->find(game.object("HUD/AbilityButtons/SwipeArea"));
+  ASSERT_NE(pause, nullptr);
+  ASSERT_NE(swipe, nullptr);
+  ASSERT_TRUE(swipe->screen.contains(pause->screen.center()));
+  EXPECT_EQ(ui->handlerAt(pause->screen.center()), &buttonAt(game, "HUD/PauseButton"));
+  EXPECT_EQ(ui->handlerAt(pause->screen.center() + glm::vec2(200, 0)),
+            game.object("HUD/AbilityButtons/SwipeArea").getComponent<platform::SwipeArea>());
+  game.input->scripted().tap(pause->screen.center());
+  game.run(0.1);
+  EXPECT_EQ(game.world->time().timeScale, 0.0f);
 }
 
 // Each action button greys out for its cooldown while its fill sweeps from empty to full.
@@ -141,7 +164,7 @@ TEST(Hud, TheObjectiveMessageWithoutALevelKeepsThePanelText) {
 TEST(Hud, LevelStartAndNextEventsNameTheirLevels) {
   test::GameSceneWorld game(0, 3, 0);
   ASSERT_TRUE(game.loaded);
-  auto& sdk = game.world->addService<platform::analytics::LocalAnalytics>(game.data.path(), game.world->settings());
+  auto& sdk = *game.world->service<platform::analytics::LocalAnalytics>();
   sdk.obtainDefaultInstance();
   game.run(0.5);
   GameUIManager::Instance->NextButton();

@@ -1,5 +1,5 @@
-// The soak run: the whole game headless (every service a played game has, sound through a
-// silent mix) for hours of game time, with random input (sticks, keys, taps anywhere on the
+// The soak run: the whole game headless (the world game::buildWorld makes: every service,
+// sound through a silent mix) for hours of game time, with random input (sticks, keys, taps anywhere on the
 // screen), over every scene and mode in turn: the splash, the menu, free mode and each career
 // level, with each creature. Every minute of game time it checks that no object's transform is
 // non-finite and that the resident memory has not grown more than 5% over what it was after
@@ -16,45 +16,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <SDL_keycode.h>
 
-#include "game/GameScripts.h"
+#include "game/GameWorld.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
-#include "menu/SaveNotice.h"
-#include "platform/ads/LocalAdNetwork.h"
-#include "platform/analytics/LocalAnalytics.h"
-#include "platform/animation/AnimationComponents.h"
-#include "platform/audio/AudioComponents.h"
-#include "platform/audio/AudioService.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "platform/core/Settings.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/navigation/NavigationComponents.h"
-#include "platform/navigation/NavigationService.h"
-#include "platform/physics/PhysicsComponents.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics2d/Physics2D.h"
-#include "platform/physics2d/Physics2DComponents.h"
-#include "platform/render/CameraBrain.h"
-#include "platform/render/RenderComponents.h"
 #include "platform/save/KeyValueStore.h"
-#include "platform/services/LocalClock.h"
-#include "platform/services/ScriptThreadQueue.h"
-#include "platform/services/StoreLinks.h"
-#include "platform/terrain/Terrain.h"
-#include "platform/ui/UiComponents.h"
-#include "platform/ui/UiService.h"
 
 namespace fs = std::filesystem;
 
@@ -147,39 +127,20 @@ int main(int argc, char** argv) {
     else return fail("unknown option " + key);
   }
 
-  platform::WorldConfig config;
-  config.contentDir = EMBERWING_CONTENT_DIR;
-  config.dataDir = dataDir;
-  config.seed = seed;
-  config.headless = true;
-  platform::World world(config);
-  auto& registry = world.registry();
-  platform::registerUiComponents(registry);
-  platform::registerAudioComponents(registry);
-  platform::registerTerrainComponents(registry);
-  game::registerGameScripts(registry);
-  platform::registerRenderComponents(registry);
-  platform::registerPhysicsComponents(registry);
-  platform::registerNavigationComponents(registry);
-  platform::registerAnimationComponents(registry);
-  platform::registerPhysics2DComponents(registry);
-  world.setSettings(std::make_unique<platform::Settings>(platform::Settings::load(config.contentDir / "settings.json")));
-  auto& handOver = world.addService<platform::ScriptThreadQueue>();
-  auto& store = world.addService<platform::KeyValueStore>(config.dataDir);
-  world.addService<platform::LocalClock>();
-  world.addService<platform::StoreLinks>(world.settings(), [](const std::vector<std::string>&) { return true; });
-  world.addService<platform::analytics::LocalAnalytics>(config.dataDir, world.settings());
-  world.addService<platform::ads::LocalAdNetwork>(handOver.inbox(), platform::ads::AdBehaviour::fromSettings(world.settings()),
-                                                  config.seed);
-  world.addService<platform::NavigationService>();
-  world.addService<platform::PhysicsWorld>();
-  world.addService<platform::Physics2D>();
-  auto& input = world.addService<platform::InputService>();
-  world.addService<platform::UiService>();
-  world.addService<platform::CameraBrain>();
-  world.addService<platform::AudioService>(false, config.contentDir / "audio" / "mixer.json");
-  SaveNotice::install(world);
-  world.scenes().setWaitForLoadingThread(true);
+  // The world the game itself builds, headless: every service, the silent sound mix.
+  game::WorldOptions options;
+  options.contentDir = EMBERWING_CONTENT_DIR;
+  options.dataDir = dataDir;
+  options.seed = seed;
+  std::unique_ptr<platform::World> built;
+  try {
+    built = game::buildWorld(options);
+  } catch (const platform::EngineStartError& e) {
+    return fail(e.what());
+  }
+  platform::World& world = *built;
+  auto& store = platform::KeyValueStore::of(world);
+  auto& input = *world.service<platform::InputService>();
 
   std::mt19937 rng(seed);
   const std::vector<Stretch> stretches = everyStretch();

@@ -47,6 +47,14 @@ void CreatureRig::build() {
     const RigBone& boneDesc = rig->bones[i];
     GameObject* parent = boneDesc.parent < 0 ? &gameObject() : bones_[static_cast<size_t>(boneDesc.parent)].object.get();
     GameObject* object = findByName(gameObject(), boneDesc.name);
+    if (object != nullptr && parent->isInside(*object)) {
+      // A scene object named like a bone holds the bone's own parent: the rig cannot adopt it.
+      world().reportContentError("rig \"" + rig->name + "\" on \"" + gameObject().name() + "\": object \"" +
+                                 object->name() + "\" cannot become bone \"" + boneDesc.name +
+                                 "\": it holds the bone's parent \"" + parent->name() + "\"");
+      bones_.clear();
+      return;
+    }
     if (object != nullptr) {
       object->setParent(parent, false);
     } else {

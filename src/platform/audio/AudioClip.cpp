@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 // Ogg Vorbis decoding from Debian's libstb (the declarations only; the code is in the library).
 #define STB_VORBIS_HEADER_ONLY
@@ -34,20 +33,55 @@ constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xfffe;
 
+std::int16_t toPcm(float s) {
+  if (!std::isfinite(s)) return 0;
+  return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+}
+
+std::vector<std::int16_t> toPcm(const std::vector<float>& samples) {
+  std::vector<std::int16_t> pcm(samples.size());
+  std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) { return toPcm(s); });
+  return pcm;
+}
+
 }  // namespace
 
-AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, const std::vector<float>& samples)
+    : AudioClip(std::move(name), channels, sampleRate, toPcm(samples)) {}
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> pcm)
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), pcm_(std::move(pcm)) {
   if (channels_ != 1 && channels_ != 2) throw AudioClipError(name_ + ": only mono and stereo clips are supported");
   if (sampleRate_ <= 0) throw AudioClipError(name_ + ": the sample rate must be positive");
-  samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+  pcm_.resize(pcm_.size() - pcm_.size() % static_cast<std::size_t>(channels_));
 }
+
+std::vector<float> AudioClip::samples() const {
+  std::vector<float> out(pcm_.size());
+  std::transform(pcm_.begin(), pcm_.end(), out.begin(), [](std::int16_t v) { return static_cast<float>(v) / 32767.0f; });
+  return out;
+}
+
+namespace {
+
+// A whole file in one read.
+std::vector<unsigned char> readFile(std::ifstream& in) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));  // NOLINT: bytes as chars
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
+}
+
+}  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path& file) {
   const std::string where = file.string();
   std::ifstream in(file, std::ios::binary);
   if (!in) throw AudioClipError(where + ": cannot be opened");
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes = readFile(in);
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     throw AudioClipError(where + ": not a RIFF WAVE file");
   }
@@ -81,6 +115,12 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path&
     throw AudioClipError(where + ": unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits");
   }
   const std::size_t width = bits / 8u;
+  const std::string name = file.stem().string();
+  if (!flt && bits == 16) {  // the common case, and what the build renders: taken as it is
+    std::vector<std::int16_t> whole(dataSize / width);
+    for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<std::int16_t>(readU16(data + i * width));
+    return std::make_shared<const AudioClip>(name, channels, static_cast<int>(rate), std::move(whole));
+  }
   std::vector<float> samples(dataSize / width);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const unsigned char* p = data + i * width;
@@ -89,8 +129,6 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path&
       std::memcpy(&v, p, 4);
     } else if (bits == 8) {
       v = (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-    } else if (bits == 16) {
-      v = static_cast<float>(static_cast<std::int16_t>(readU16(p))) / 32768.0f;
     } else if (bits == 24) {
       const std::int32_t s = static_cast<std::int32_t>((static_cast<std::uint32_t>(p[0]) << 8) |
                                                        (static_cast<std::uint32_t>(p[1]) << 16) |
@@ -99,9 +137,9 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path&
     } else {
       v = static_cast<float>(static_cast<double>(static_cast<std::int32_t>(readU32(p))) / 2147483648.0);
     }
-    samples[i] = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+    samples[i] = v;
   }
-  return std::make_shared<const AudioClip>(file.stem().string(), channels, static_cast<int>(rate), std::move(samples));
+  return std::make_shared<const AudioClip>(name, channels, static_cast<int>(rate), samples);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::loadOgg(const std::filesystem::path& file) {
@@ -114,13 +152,12 @@ std::shared_ptr<const AudioClip> AudioClip::loadOgg(const std::filesystem::path&
   std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
   if (frames < 0 || decoded == nullptr) throw AudioClipError(where + ": not an Ogg Vorbis file");
   if (channels != 1 && channels != 2) throw AudioClipError(where + ": " + std::to_string(channels) + " channels (only mono and stereo)");
-  std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(decoded[i]) / 32768.0f;
-  return std::make_shared<const AudioClip>(file.stem().string(), channels, rate, std::move(samples));
+  std::vector<std::int16_t> pcm(decoded, decoded + static_cast<size_t>(frames) * static_cast<size_t>(channels));
+  return std::make_shared<const AudioClip>(file.stem().string(), channels, rate, std::move(pcm));
 }
 
 void AudioClip::saveWav(const std::filesystem::path& file) const {
-  const auto dataBytes = static_cast<std::uint32_t>(samples_.size() * 2);
+  const auto dataBytes = static_cast<std::uint32_t>(pcm_.size() * 2);
   std::string out;
   out.reserve(44 + dataBytes);
   out += "RIFF";
@@ -135,10 +172,7 @@ void AudioClip::saveWav(const std::filesystem::path& file) const {
   putU16(out, 16);
   out += "data";
   putU32(out, dataBytes);
-  for (float s : samples_) {
-    const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    putU16(out, static_cast<std::uint16_t>(v));
-  }
+  for (std::int16_t v : pcm_) putU16(out, static_cast<std::uint16_t>(v));
   std::ofstream f(file, std::ios::binary);
   f.write(out.data(), static_cast<std::streamsize>(out.size()));
   if (!f) throw AudioClipError(file.string() + ": cannot be written");

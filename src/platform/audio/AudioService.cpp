@@ -120,14 +120,12 @@ AudioService::~AudioService() {
 unsigned AudioService::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
   auto it = buffers_.find(clip.get());
   if (it != buffers_.end()) return it->second.id;
-  // 16-bit samples: every OpenAL implementation takes them.
-  std::vector<ALshort> pcm(clip->samples().size());
-  std::transform(clip->samples().begin(), clip->samples().end(), pcm.begin(),
-                 [](float s) { return static_cast<ALshort>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); });
+  // 16-bit samples, as the clip keeps them: every OpenAL implementation takes them.
+  const std::vector<std::int16_t>& pcm = clip->pcm();
   ALuint id = 0;
   alGenBuffers(1, &id);
   alBufferData(id, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-               static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), clip->sampleRate());
+               static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate());
   if (alGetError() != AL_NO_ERROR) {
     log::error("sound \"{}\" could not be loaded into the mixer", clip->name());
     alDeleteBuffers(1, &id);

@@ -1,8 +1,5 @@
 #include "platform/core/Component.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
 #include <typeinfo>
 
 #include "platform/core/GameObject.h"
@@ -28,12 +25,7 @@ bool Component::isActiveAndEnabled() const {
 
 std::string Component::typeName() const {
   if (type_ != nullptr) return type_->name;
-  if (const ComponentType* t = owner_->world().registry().find(typeid(*this))) return t->name;
-  // Not registered (an engine-internal or test type): the demangled C++ name.
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
-                                              std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(typeid(*this).name());
+  return typeNameInWords(owner_->world().registry(), typeid(*this));
 }
 
 RoutineId Behaviour::startRoutine(Routine routine) {

@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
@@ -60,10 +61,18 @@ GameObject* GameObject::findChild(std::string_view path) const {
   return const_cast<GameObject*>(current);  // NOLINT: lookups hand out mutable objects
 }
 
+bool GameObject::isInside(const GameObject& ancestor) const {
+  for (const GameObject* p = this; p != nullptr; p = p->parent_) {
+    if (p == &ancestor) return true;
+  }
+  return false;
+}
+
 void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
   if (newParent == parent_) return;
-  for (GameObject* p = newParent; p != nullptr; p = p->parent_) {
-    if (p == this) return;  // would make a cycle
+  if (newParent != nullptr && newParent->isInside(*this)) {
+    throw std::invalid_argument("\"" + name_ + "\" cannot be put under \"" + newParent->name_ +
+                                "\": it would contain itself");
   }
   const bool before = activeInHierarchy();
   const glm::vec3 worldPos = transform_.position();

@@ -56,7 +56,11 @@ class GameObject final : public EngineObject {
   [[nodiscard]] GameObject* findChild(std::string_view path) const;
   // Moves the object under another parent (nullptr: to the scene root). With keepWorldPose the
   // world position and rotation stay as they were.
+  // Moves the object under newParent (nullptr: a root of its scene). std::invalid_argument when
+  // newParent is the object itself or lies inside it: a hierarchy never holds a cycle.
   void setParent(GameObject* newParent, bool keepWorldPose = true);
+  // True when this object is `ancestor` or lies somewhere below it.
+  [[nodiscard]] bool isInside(const GameObject& ancestor) const;
   // Depth-first from this object over the active nodes (an inactive node and its subtree are
   // skipped), parents before children, children in order.
   void forEachActiveNode(const std::function<void(GameObject&)>& visit);

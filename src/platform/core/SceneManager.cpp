@@ -14,7 +14,7 @@ namespace {
 // Script-thread time a load may take per frame, so that the loading bar's frame keeps drawing.
 constexpr auto kBuildBudgetPerFrame = std::chrono::milliseconds(6);
 constexpr float kParsedProgress = 0.2f;  // reading and checking the file
-constexpr float kReadyProgress = 0.9f;   // built, waiting to go live
+constexpr float kReadyProgress = SceneLoad::kReadyProgress;
 }  // namespace
 
 SceneManager::SceneManager(World& world)

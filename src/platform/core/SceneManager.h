@@ -27,6 +27,10 @@ class SceneBuilder;
 
 class SceneLoad {
  public:
+  // The progress of a load once its scene is built and waits to go live; loading bars show
+  // progress / kReadyProgress as their full length.
+  static constexpr float kReadyProgress = 0.9f;
+
   // 0 to 0.9 while loading and building, 1 once the scene is live.
   [[nodiscard]] float progress() const { return progress_.load(); }
   [[nodiscard]] bool isDone() const { return done_; }

@@ -1,6 +1,10 @@
 #include "platform/core/TypeRegistry.h"
 
-#include <cassert>
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneDesc.h"
@@ -49,7 +53,14 @@ const OperationInfo* ComponentType::operation(std::string_view opName) const {
 }
 
 ComponentType& TypeRegistry::insert(std::unique_ptr<ComponentType> type) {
-  assert(byName_.find(type->name) == byName_.end() && "component type registered twice");
+  // Two registrations of one name would make content mean whichever came last: refused in
+  // every build, at start-up, before any content is read.
+  if (byName_.find(type->name) != byName_.end()) {
+    throw std::logic_error("component type \"" + type->name + "\" is registered twice");
+  }
+  if (byType_.find(type->type) != byType_.end()) {
+    throw std::logic_error("component type \"" + type->name + "\" is registered twice, under another name too");
+  }
   ComponentType& ref = *type;
   byName_[ref.name] = &ref;
   byType_.emplace(ref.type, &ref);
@@ -101,8 +112,18 @@ bool TypeRegistry::invoke(Component& component, std::string_view operation, cons
   return true;
 }
 
-std::string describeMissingComponent(const GameObject& object, const char* typeName) {
-  return "object \"" + object.name() + "\" has no component of type " + typeName;
+std::string typeNameInWords(const TypeRegistry& registry, std::type_index type) {
+  if (const ComponentType* registered = registry.find(type)) return registered->name;
+  // Not a type content can name: the C++ name, demangled and without its namespaces.
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string("a component");
+  if (const auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+  return name;
+}
+
+std::string describeMissingComponent(const GameObject& object, std::type_index type) {
+  return "object \"" + object.name() + "\" has no " + typeNameInWords(object.world().registry(), type) + " component";
 }
 
 void FieldCodec<glm::quat>::read(const Json& j, glm::quat& out, LoadContext&) {

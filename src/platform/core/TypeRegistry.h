@@ -471,7 +471,10 @@ struct FieldCodec<Ref<GameObject>> {
   }
 };
 
-std::string describeMissingComponent(const GameObject& object, const char* typeName);
+// A component type as a person reads it: its registered name, else its C++ name without
+// namespaces (never a compiler's mangled name).
+std::string typeNameInWords(const TypeRegistry& registry, std::type_index type);
+std::string describeMissingComponent(const GameObject& object, std::type_index type);
 
 // Component references: an object reference; the object must carry a component of that type.
 template <class T>
@@ -484,7 +487,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     if (!j.is_string()) throw FieldError("expected an object reference, got " + jsonKind(j));
     ctx.resolveObject(j.get<std::string>(), [&out](GameObject& o) {
       T* c = o.getComponent<T>();
-      if (c == nullptr) throw FieldError(describeMissingComponent(o, typeid(T).name()));
+      if (c == nullptr) throw FieldError(describeMissingComponent(o, typeid(T)));
       out = Ref<T>(c);
     });
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace platform {
@@ -50,11 +52,12 @@ void InputService::openControllers() {
 
 void InputService::handleEvent(const SDL_Event& event) { pending_.push_back(event); }
 
-void InputService::beginFrame(World& /*world*/) {
+void InputService::beginFrame(World& world) {
   keysPressed_.clear();
   padPressed_.clear();
-  swipe_ = glm::vec2(0);
   wheel_ = 0;
+  // Nothing turns in a paused game: a swipe then is not kept for later.
+  if (world.time().timeScale == 0) swipe_ = glm::vec2(0);
   // Pointers released last frame are gone; the rest start the frame without edges.
   std::erase_if(pointers_, [](const Pointer& p) { return !p.down; });
   for (Pointer& p : pointers_) {
@@ -178,23 +181,56 @@ float InputService::stick(SDL_GameControllerAxis axis) const {
   return sign * (std::fabs(it->second) - kStickDeadZone) / (1 - kStickDeadZone);
 }
 
+void InputService::fixedStep(World& /*world*/, float /*dt*/) {
+  swipe_ -= glm::clamp(swipe_, glm::vec2(-1), glm::vec2(1));
+}
+
+void InputService::setControlPresent(Control control, bool present) {
+  controls_[static_cast<int>(control)].present = present;
+}
+
+void InputService::controlShown(Control control) {
+  ControlState& c = controls_[static_cast<int>(control)];
+  c.present = true;
+  ++c.shown;
+}
+
+void InputService::controlHidden(Control control) {
+  ControlState& c = controls_[static_cast<int>(control)];
+  c.shown = std::max(0, c.shown - 1);
+  // A swipe still being handed out ends with the swipe area.
+  if (control == Control::SwipeArea && c.shown == 0) swipe_ = glm::vec2(0);
+}
+
+bool InputService::devicesFeed(Control control) const {
+  const ControlState& c = controls_[static_cast<int>(control)];
+  return !c.present || c.shown > 0;
+}
+
 void InputService::setScriptedAxis(const std::string& name, float value) { scriptedAxes_[name] = clampAxis(value); }
 
 float InputService::getAxis(std::string_view name) const {
   float scripted = 0;
   if (auto it = scriptedAxes_.find(name); it != scriptedAxes_.end()) scripted = it->second;
-  if (name == "Horizontal") {
-    return strongest({keyAxis(SDLK_a, SDLK_LEFT, SDLK_d, SDLK_RIGHT), stick(SDL_CONTROLLER_AXIS_LEFTX),
-                      joystick_.x, scripted});
+  const bool moving = name == "Horizontal" || name == "Vertical";
+  const bool looking = name == "Mouse X" || name == "Mouse Y";
+  if (moving || looking) {
+    // Devices stand in for the on-screen control that owns the axis: only while it is shown.
+    const bool devices = devicesFeed(moving ? Control::Joystick : Control::SwipeArea);
+    const auto device = [devices](float v) { return devices ? v : 0.0f; };
+    if (name == "Horizontal") {
+      return strongest({device(keyAxis(SDLK_a, SDLK_LEFT, SDLK_d, SDLK_RIGHT)),
+                        device(stick(SDL_CONTROLLER_AXIS_LEFTX)), joystick_.x, device(scripted)});
+    }
+    if (name == "Vertical") {
+      float keys = keyAxis(SDLK_s, SDLK_DOWN, SDLK_w, SDLK_UP);
+      if (getKey(SDLK_LSHIFT) || getKey(SDLK_RSHIFT)) keys *= kWalkFraction;
+      // SDL's stick y grows downwards; forward is up.
+      return strongest({device(keys), device(-stick(SDL_CONTROLLER_AXIS_LEFTY)), joystick_.y, device(scripted)});
+    }
+    if (name == "Mouse X") return strongest({swipe_.x, device(stick(SDL_CONTROLLER_AXIS_RIGHTX)), device(scripted)});
+    return strongest({swipe_.y, device(-stick(SDL_CONTROLLER_AXIS_RIGHTY)), device(scripted)});
   }
-  if (name == "Vertical") {
-    float keys = keyAxis(SDLK_s, SDLK_DOWN, SDLK_w, SDLK_UP);
-    if (getKey(SDLK_LSHIFT) || getKey(SDLK_RSHIFT)) keys *= kWalkFraction;
-    // SDL's stick y grows downwards; forward is up.
-    return strongest({keys, -stick(SDL_CONTROLLER_AXIS_LEFTY), joystick_.y, scripted});
-  }
-  if (name == "Mouse X") return strongest({swipe_.x, stick(SDL_CONTROLLER_AXIS_RIGHTX), scripted});
-  if (name == "Mouse Y") return strongest({swipe_.y, -stick(SDL_CONTROLLER_AXIS_RIGHTY), scripted});
   if (name == "Mouse ScrollWheel") return strongest({wheel_, scripted});
   return clampAxis(scripted);
 }

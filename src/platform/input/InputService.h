@@ -9,6 +9,13 @@
 //   "Mouse ScrollWheel" the mouse wheel (0.1 a notch), controller shoulder buttons
 // Scripted values (ScriptedInput) take part like any other source.
 //
+// Keyboard, controllers and scripted values stand in for the on-screen controls, so they act
+// only where a player's finger could: the movement axes ("Horizontal", "Vertical") take them
+// only while an on-screen joystick is shown, the look axes ("Mouse X", "Mouse Y") only while a
+// swipe area is shown. Whatever hides the controls (a start panel not yet closed, a tutorial
+// step, an end-of-level sequence) therefore stops every device with them. A scene that has no
+// such control at all (a test scene, a gallery) lets the devices steer directly.
+//
 // Events reach the service through handleEvent (the window's event listener, or a test); a
 // frame's events are applied at the next beginFrame, so a key pressed and released between two
 // frames still reads as pressed once. Pointers are in window pixels, y down. Touch and mouse
@@ -77,9 +84,22 @@ class InputService : public Service {
   // ---- sources written by the on-screen controls ----
   // The joystick's deflection, each in [-1, 1]; zero when released.
   void setJoystick(glm::vec2 value) { joystick_ = value; }
-  // A swipe this frame, in axis units (already scaled by the swipe area's sensitivity); the
-  // sum is reset at each beginFrame.
+  // A swipe, in axis units (already scaled by the swipe area's sensitivity). What it asks for
+  // is handed out over the coming physics steps, at most one axis unit (a full deflection) per
+  // step: a quick flick turns as far as a slow drag of the same length, and a frame without a
+  // physics step loses nothing.
   void addSwipe(glm::vec2 amount) { swipe_ += amount; }
+  void fixedStep(World& world, float dt) override;
+
+  // Which on-screen control a group of axes belongs to.
+  enum class Control : std::uint8_t { Joystick, SwipeArea };
+  // The live scenes hold a control of this kind, shown or not (set when a scene goes live).
+  void setControlPresent(Control control, bool present);
+  // One control of this kind came into view, or went out of it (its onEnable / onDisable).
+  void controlShown(Control control);
+  void controlHidden(Control control);
+  // Keyboard, controllers and scripted values feed this control's axes now.
+  [[nodiscard]] bool devicesFeed(Control control) const;
 
   // The scripted source (tests, autoplay): axis values it holds, events it injects.
   [[nodiscard]] ScriptedInput& scripted() { return *scripted_; }
@@ -109,7 +129,12 @@ class InputService : public Service {
   glm::vec2 windowSize_{1920, 1080};
   glm::vec2 mouseScale_{1, 1};
   glm::vec2 joystick_{0};
-  glm::vec2 swipe_{0};                        // this frame's swipe, axis units
+  glm::vec2 swipe_{0};                        // swipe still to hand out, axis units
+  struct ControlState {
+    bool present = false;  // the live scenes hold one
+    int shown = 0;         // how many are in view now
+  };
+  ControlState controls_[2];                  // by Control
   float wheel_ = 0;                           // this frame's wheel, axis units
   std::map<std::string, float, std::less<>> scriptedAxes_;
   std::unique_ptr<ScriptedInput> scripted_;

@@ -28,6 +28,14 @@ class ScriptedInput {
 
   void keyDown(SDL_Keycode key);
   void keyUp(SDL_Keycode key);
+  // A game controller's button, as if from the first controller.
+  void padButtonDown(SDL_GameControllerButton button);
+  void padButtonUp(SDL_GameControllerButton button);
+
+  // A game controller's stick held at a deflection (x right, y up, each -1..1), as the pad's
+  // own motion events would report it.
+  enum class Stick : std::uint8_t { Left, Right };
+  void padStick(Stick stick, glm::vec2 value);
 
   // A finger (id ≥ 0) at a window pixel. Moves and releases apply at the next frame, like
   // real events.
@@ -40,6 +48,7 @@ class ScriptedInput {
  private:
   void finger(Uint32 type, std::int64_t finger, glm::vec2 pixel);
   void key(Uint32 type, SDL_Keycode key);
+  void padButton(Uint32 type, SDL_GameControllerButton button);
 
   InputService* input_;
   glm::vec2 last_{0};  // last finger position, for the motion delta

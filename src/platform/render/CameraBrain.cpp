@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Vegetation.h"
-#include "platform/terrain/Terrain.h"
+#include "platform/render/CameraObstacles.h"
 
 namespace platform {
 
@@ -27,65 +27,34 @@ float smoothstep01(float t) { return t * t * (3 - 2 * t); }
 
 }  // namespace
 
-glm::vec3 CameraBrain::clearLineOfSight(const World& world, const Heightmap* ground, const glm::vec3& pivot,
-                                        const glm::vec3& desired, float clearance) {
-  std::vector<glm::vec4> rocks;
-  for (Vegetation* v : world.findAll<Vegetation>()) {
-    if (!v->isActiveAndEnabled()) continue;
-    const auto& r = v->obstacles();
-    rocks.insert(rocks.end(), r.begin(), r.end());
-  }
-  auto blocked = [&](const glm::vec3& p) {
-    if (ground != nullptr && p.y < ground->height(p.x, p.z) + clearance) return true;
-    for (const glm::vec4& s : rocks) {
-      const glm::vec3 d = p - glm::vec3(s);
-      const float r = s.w + clearance;
-      if (glm::dot(d, d) < r * r) return true;
-    }
-    return false;
-  };
-  constexpr int kSamples = 32;  // along the line; 9 m lines are checked every ~30 cm
-  glm::vec3 result = desired;
-  for (int i = 1; i <= kSamples; ++i) {
-    const float t = static_cast<float>(i) / kSamples;
-    if (blocked(glm::mix(pivot, desired, t))) {
-      result = glm::mix(pivot, desired, static_cast<float>(i - 1) / kSamples);
-      break;
-    }
-  }
-  if (ground != nullptr) result.y = std::max(result.y, ground->height(result.x, result.z) + clearance);
-  return result;
-}
-
 void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
   Transform& t = cam.transform();
   GameObject* follow = cam.follow.get();
   GameObject* lookAt = cam.lookAt.get();
   glm::vec3 position = t.position();
+  const bool avoid = cam.avoidObstacles && follow != nullptr;
+  const glm::vec3 pivot =
+      (lookAt != nullptr ? lookAt->transform().position() : (follow != nullptr ? follow->transform().position() : position)) +
+      cam.lookAtOffset;
+  std::optional<CameraObstacles> obstacles;
+  if (avoid) obstacles.emplace(world, pivot, glm::length(cam.followOffset) + cam.clearance + 1);
   if (follow != nullptr) {
     const Transform& ft = follow->transform();
     const glm::vec3 fwd = ft.forward();
     const float yaw = std::atan2(-fwd.x, -fwd.z);  // heading only: the camera does not roll or pitch with it
     const glm::quat heading = glm::angleAxis(yaw, glm::vec3(0, 1, 0));
-    const glm::vec3 desired = ft.position() + heading * cam.followOffset;
+    glm::vec3 desired = ft.position() + heading * cam.followOffset;
+    // Where it would be, clear of the solids; it glides there, and the glide itself keeps clear.
+    if (avoid) desired = obstacles->place(pivot, desired, cam.clearance);
     if (cam.needsSnap || cam.damping <= 0) {
       position = desired;
     } else {
       position = glm::mix(position, desired, 1.0f - std::exp(-dt / cam.damping));
     }
   }
+  if (avoid) position = obstacles->place(pivot, position, cam.clearance);
   glm::quat rotation = t.rotation();
-  if (lookAt != nullptr) {
-    rotation = lookRotation(position, lookAt->transform().position() + cam.lookAtOffset);
-  }
-  if (cam.avoidObstacles && follow != nullptr) {
-    const glm::vec3 pivot = (lookAt != nullptr ? lookAt->transform().position() : follow->transform().position()) +
-                            cam.lookAtOffset;
-    const Terrain* terrain = Terrain::find(world);
-    position = clearLineOfSight(world, terrain != nullptr ? terrain->heightmap.get() : nullptr, pivot, position,
-                                cam.clearance);
-    if (lookAt != nullptr) rotation = lookRotation(position, pivot);
-  }
+  if (lookAt != nullptr) rotation = lookRotation(position, pivot);
   cam.needsSnap = false;
   t.setPosition(position);
   t.setRotation(rotation);
@@ -103,6 +72,8 @@ void CameraBrain::lateFrame(World& world, float /*dt*/) {
     }
   }
   Camera* main = Camera::main(world);
+  hasFocus_ = best != nullptr && best->lookAt;
+  if (hasFocus_) focus_ = best->lookAt->transform().position() + best->lookAtOffset;
   if (best == nullptr) {
     live_ = {};
     return;

@@ -1,6 +1,7 @@
 #pragma once
 // The camera brain: after the scripts' lateUpdate it places every live virtual camera (follow,
-// look-at, damping, never inside the ground or a rock), picks the live one, blends to it over
+// look-at, damping; a follow camera kept out of the ground, the world's edge, rocks and trunks
+// with a clear line to what it films: CameraObstacles), picks the live one, blends to it over
 // its blendSeconds when it changes, and moves the main camera there. Runs headless too, so
 // scripts that read the main camera's pose see the same thing with or without a window.
 
@@ -13,8 +14,6 @@
 
 namespace platform {
 
-class Heightmap;
-
 class CameraBrain : public Service {
  public:
   void lateFrame(World& world, float dt) override;
@@ -23,15 +22,19 @@ class CameraBrain : public Service {
   [[nodiscard]] VirtualCamera* live() const { return live_.get(); }
   [[nodiscard]] bool blending() const { return blendLeft_ > 0; }
 
-  // Moves `desired` towards `pivot` along the line between them until the line is clear of the
-  // ground and of the rocks, keeping `clearance` metres; then lifts it above the ground.
-  [[nodiscard]] static glm::vec3 clearLineOfSight(const World& world, const Heightmap* ground, const glm::vec3& pivot,
-                                                  const glm::vec3& desired, float clearance);
+  // The point the live camera keeps in view (a follow camera's look-at point), for thinning the
+  // foliage in front of it; false when the live camera films no such point.
+  [[nodiscard]] bool focus(glm::vec3& point) const {
+    point = focus_;
+    return hasFocus_;
+  }
 
  private:
   void place(World& world, VirtualCamera& cam, float dt);
 
   Ref<VirtualCamera> live_;
+  glm::vec3 focus_{0.0f};
+  bool hasFocus_ = false;
   glm::vec3 fromPosition_{0.0f};   // the main camera's pose when the blend began
   glm::quat fromRotation_{1, 0, 0, 0};
   float fromFov_ = 55;

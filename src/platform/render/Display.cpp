@@ -78,6 +78,7 @@ Display::Display(const DisplayOptions& options) : options_(options), fullscreen_
 }
 
 Display::~Display() {
+  if (previousFrameDone_ != nullptr) glDeleteSync(static_cast<GLsync>(previousFrameDone_));
   if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -106,7 +107,8 @@ void Display::setVsync(bool on) {
   SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-bool Display::vsync() const { return SDL_GL_GetSwapInterval() != 0; }
+// An offscreen surface has no screen to wait for, whatever swap interval the driver accepted.
+bool Display::vsync() const { return !options_.offscreen && SDL_GL_GetSwapInterval() != 0; }
 
 void Display::beginFrame(World& world) {
   SDL_Event event;
@@ -124,11 +126,28 @@ void Display::finishFrame() {
   const glm::ivec2 size = drawableSize();
   glViewport(0, 0, size.x, size.y);
   for (const Overlay& overlay : overlays_) overlay();
-  if (options_.keepLastFrame) {
+  if (captureNext_) {
     lastFrame_ = readPixels();
     lastFrameSize_ = size;
+    captureNext_ = false;
   }
   SDL_GL_SwapWindow(window_);
+  limitFramesInFlight();
+}
+
+void Display::captureNextFrame() { captureNext_ = true; }
+
+void Display::limitFramesInFlight() {
+  // Presenting in step with the screen already holds the loop back. Otherwise (offscreen, or no
+  // vsync) the driver would queue frame after frame, and their memory with them: wait until the
+  // frame before this one is done, so at most two are ever in flight.
+  if (vsync()) return;
+  if (previousFrameDone_ != nullptr) {
+    auto* done = static_cast<GLsync>(previousFrameDone_);
+    glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimitNs);
+    glDeleteSync(done);
+  }
+  previousFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 std::vector<std::uint8_t> Display::readPixels() const {

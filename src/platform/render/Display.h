@@ -41,7 +41,7 @@ struct DisplayOptions {
   bool offscreen = false;      // no window: SDL's offscreen driver
   bool fullscreen = false;     // start fullscreen (desktop resolution)
   bool vsync = true;           // present in step with the screen's refresh
-  bool keepLastFrame = false;  // read every frame back before presenting (for saveLastFrame)
+
   bool gles = false;           // ask for OpenGL ES 3.0 (what phones have) instead of desktop GL 3.3
   std::string title = "Emberwing";
 };
@@ -78,9 +78,13 @@ class Display : public Service {
   void beginFrame(World& world) override;
   // Runs the overlays, keeps the frame's pixels if asked, and presents. Called by the renderer.
   void finishFrame();
+  // Keeps the next finished frame's pixels for saveLastFrame (read back once, not every frame).
+  void captureNextFrame();
   // The current back buffer as RGBA rows, top row first.
   [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
-  // Writes the last presented frame (keepLastFrame) as a PNG; false with a logged error on failure.
+  // The last captured frame as RGBA rows, top row first; empty before one.
+  [[nodiscard]] const std::vector<std::uint8_t>& lastFrame() const { return lastFrame_; }
+  // Writes the last captured frame as a PNG; false with a logged error on failure.
   bool saveLastFrame(const std::filesystem::path& file) const;
   // Writes RGBA pixels (top row first) as a PNG.
   static bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba);
@@ -93,8 +97,14 @@ class Display : public Service {
   bool fullscreen_ = false;
   std::vector<EventListener> listeners_;
   std::vector<Overlay> overlays_;
+  // Waits for the frame before the last one when nothing else paces presenting.
+  void limitFramesInFlight();
+  static constexpr std::uint64_t kFrameWaitLimitNs = 1'000'000'000;  // a wedged driver cannot hang the loop
+
   std::vector<std::uint8_t> lastFrame_;  // RGBA, top row first
   glm::ivec2 lastFrameSize_{0};
+  bool captureNext_ = false;
+  void* previousFrameDone_ = nullptr;  // a GLsync fence after the previous frame's commands
 };
 
 }  // namespace platform

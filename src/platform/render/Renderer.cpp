@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraBrain.h"
 #include "platform/render/Display.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshRenderer.h"
@@ -49,6 +50,7 @@ constexpr float kLodNear = 45;             // metres to a tile's edge below whic
 constexpr float kLodFar = 110;            // ... and beyond which coarsest
 constexpr int kVegetationKinds = 4;
 constexpr float kPlantFarDistance = 50;    // metres to a tile's edge beyond which plants are drawn simpler
+constexpr float kFoliageCut = 2.2f;        // metres round the line from the eye to what it films where plants are thinned
 
 // A mesh uploaded once: interleaved position, normal, colour.
 struct GpuMesh {
@@ -498,13 +500,21 @@ void Renderer::Impl::render(World& world) {
     ++stats.drawCalls;
   }
 
-  // Vegetation, instanced per tile and kind (grass both sides, only near).
+  // Vegetation, instanced per tile and kind (grass both sides, only near). Plants between the
+  // eye and what the live camera films are thinned, so trees and bushes never hide it.
   lit.set("uInstanced", 1);
+  glm::vec3 focus(0.0f);
+  const auto* brain = world.service<CameraBrain>();
+  const bool cut = camera != nullptr && brain != nullptr && brain->focus(focus);
+  lit.set("uCutFrom", eye);
+  lit.set("uCutTo", focus);
   for (const InstanceBatch& b : batches) {
     const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
     if (isGrass && glm::distance(eye, b.center) - b.radius > kGrassDistance) continue;
     if (!frustum.sees(b.center, b.radius)) continue;
-    lit.set("uSway", b.kind == static_cast<int>(Vegetation::Kind::Rock) ? 0.0f : (isGrass ? 0.08f : 0.03f));
+    const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
+    lit.set("uSway", isRock ? 0.0f : (isGrass ? 0.08f : 0.03f));
+    lit.set("uCutRadius", cut && !isRock ? kFoliageCut : 0.0f);
     // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
     if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
     const size_t lod = glm::distance(eye, b.center) - b.radius > kPlantFarDistance ? 1 : 0;
@@ -516,6 +526,7 @@ void Renderer::Impl::render(World& world) {
   }
   lit.set("uInstanced", 0);
   lit.set("uSway", 0.0f);
+  lit.set("uCutRadius", 0.0f);
 
   // Every mesh renderer: creatures' bones, props, animals.
   glEnable(GL_CULL_FACE);

@@ -54,11 +54,25 @@ void main() {
 
 const char* const kLitFragment = EMBERWING_LIGHTING R"(
 uniform vec4 uTint;
+uniform vec3 uCutFrom;     // the eye
+uniform vec3 uCutTo;       // what the camera films
+uniform float uCutRadius;  // metres round the line between them where plants are thinned; 0: none
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
 out vec4 fragColor;
 void main() {
+  if (uCutRadius > 0.0) {
+    vec3 line = uCutTo - uCutFrom;
+    float t = dot(vWorld - uCutFrom, line) / max(dot(line, line), 1e-4);
+    float d = length(vWorld - (uCutFrom + line * clamp(t, 0.0, 1.0))) / uCutRadius;
+    if (t < 1.0 && d < 1.0) {
+      // Screen-door thinning: the nearer the line, the fewer fragments are kept.
+      float keep = smoothstep(0.4, 1.0, d);
+      float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+      if (noise >= keep) discard;
+    }
+  }
   vec3 n = normalize(vNormal);
   float sun = max(dot(n, uSunDir), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);

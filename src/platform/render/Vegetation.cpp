@@ -11,7 +11,10 @@ namespace platform {
 
 namespace {
 constexpr float kRockRadius = 1.0f;  // radius of the "rock" shape at scale 1
-}
+// The "pine" and "broadleaf" shapes at scale 1: trunk radius at the ground, top of the tree.
+constexpr float kPineTrunk = 0.25f, kPineTop = 5.8f;
+constexpr float kBroadleafTrunk = 0.3f, kBroadleafTop = 4.7f;
+}  // namespace
 
 const std::vector<Vegetation::Instance>& Vegetation::instances() const {
   scatter();
@@ -23,6 +26,11 @@ const std::vector<glm::vec4>& Vegetation::obstacles() const {
   return obstacles_;
 }
 
+const std::vector<Vegetation::Trunk>& Vegetation::trunks() const {
+  scatter();
+  return trunks_;
+}
+
 void Vegetation::scatter() const {
   const Terrain* terrain = Terrain::find(world());
   std::shared_ptr<const Heightmap> map = terrain != nullptr ? terrain->heightmap : nullptr;
@@ -31,6 +39,7 @@ void Vegetation::scatter() const {
   scatteredFor_ = map;
   instances_.clear();
   obstacles_.clear();
+  trunks_.clear();
   if (!map) return;
 
   std::mt19937 rng(static_cast<std::uint32_t>(seed));
@@ -64,6 +73,8 @@ void Vegetation::scatter() const {
     return above > 0.8f && above < treeLine * 0.7f && slope < 0.6f;
   });
   for (Instance& inst : instances_) {
+    if (inst.kind == Kind::Pine) trunks_.push_back({inst.position, kPineTrunk * inst.scale, kPineTop * inst.scale});
+    if (inst.kind == Kind::Broadleaf) trunks_.push_back({inst.position, kBroadleafTrunk * inst.scale, kBroadleafTop * inst.scale});
     if (inst.kind != Kind::Rock) continue;
     inst.scale *= 1.4f;
     obstacles_.emplace_back(inst.position, kRockRadius * inst.scale);

@@ -1,8 +1,9 @@
 #pragma once
 // Trees, rocks and grass scattered over the scene's terrain, drawn instanced. The scatter is
 // fixed by `seed` and the heightmap: trees on gentle slopes between the shore and the tree line,
-// rocks anywhere above the water, grass on low meadows. Rocks are obstacles the follow cameras
-// keep clear of.
+// rocks anywhere above the water, grass on low meadows. Rocks and the trees' trunks are solids
+// the follow cameras keep clear of; the trees' foliage is thinned where it stands between a
+// camera and what it films (Renderer).
 
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,17 @@ class Vegetation : public Component {
 
   // The scattered instances for the live terrain (computed on first use, again if it changes).
   [[nodiscard]] const std::vector<Instance>& instances() const;
+  // A tree's solid core: its trunk, carried on up through the foliage to the top of the tree.
+  struct Trunk {
+    glm::vec3 base;  // on the ground, metres
+    float radius;    // metres
+    float height;    // metres above the base
+  };
+
   // Rocks as spheres (centre xyz, radius w), for keeping cameras out of them.
   [[nodiscard]] const std::vector<glm::vec4>& obstacles() const;
+  // Every tree's trunk, for the same.
+  [[nodiscard]] const std::vector<Trunk>& trunks() const;
 
  private:
   void scatter() const;
@@ -46,6 +56,7 @@ class Vegetation : public Component {
   mutable bool scattered_ = false;
   mutable std::vector<Instance> instances_;
   mutable std::vector<glm::vec4> obstacles_;
+  mutable std::vector<Trunk> trunks_;
 };
 
 }  // namespace platform

@@ -51,6 +51,7 @@ StoreLinks::StoreLinks(const Settings& settings, Spawner spawner)
     : gamePage_(settings.getString("store.gamePage", "")),
       developerPage_(settings.getString("store.developerPage", "")),
       otherGamePage_(settings.getString("store.otherGamePage", "")),
+      privacyPage_(settings.getString("store.privacyPage", "")),
       spawner_(spawner ? std::move(spawner) : Spawner(spawnDetached)) {}
 
 bool StoreLinks::isPlainHttpsUrl(std::string_view url) {

@@ -7,6 +7,8 @@
 //   store.gamePage       this game's store page (rate us)
 //   store.developerPage  the maker's developer page (more games)
 //   store.otherGamePage  the store page of the maker's other game
+// and the menu's privacy link opens one more:
+//   store.privacyPage    the game's privacy policy
 
 #include <functional>
 #include <string>
@@ -36,15 +38,18 @@ class StoreLinks final : public Service {
   bool openGamePage() { return open(gamePage_); }
   bool openDeveloperPage() { return open(developerPage_); }
   bool openOtherGamePage() { return open(otherGamePage_); }
+  bool openPrivacyPage() { return open(privacyPage_); }
 
   [[nodiscard]] const std::string& gamePage() const { return gamePage_; }
   [[nodiscard]] const std::string& developerPage() const { return developerPage_; }
   [[nodiscard]] const std::string& otherGamePage() const { return otherGamePage_; }
+  [[nodiscard]] const std::string& privacyPage() const { return privacyPage_; }
 
  private:
   std::string gamePage_;
   std::string developerPage_;
   std::string otherGamePage_;
+  std::string privacyPage_;
   Spawner spawner_;
 };
 

@@ -17,6 +17,9 @@ class Canvas : public Component {
   glm::vec2 referenceResolution{1920, 1080};  // pixels the layout is written for
   float matchWidthOrHeight = 0.5f;            // 0 width, 1 height
   int sortOrder = 0;
+  // The controller's D-pad moves a focus between this canvas's buttons and its "a" presses the
+  // focused one (menus; off for a HUD, where "a" is an action).
+  bool padNavigation = false;
 
   // Window pixels per reference pixel for a window of this size.
   [[nodiscard]] float scaleFor(glm::vec2 window) const;

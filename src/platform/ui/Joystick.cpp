@@ -23,4 +23,13 @@ void Joystick::release() {
   if (auto* input = world().service<InputService>()) input->setJoystick(value_);
 }
 
+void Joystick::onEnable() {
+  if (auto* input = world().service<InputService>()) input->controlShown(InputService::Control::Joystick);
+}
+
+void Joystick::onDisable() {
+  release();
+  if (auto* input = world().service<InputService>()) input->controlHidden(InputService::Control::Joystick);
+}
+
 }  // namespace platform

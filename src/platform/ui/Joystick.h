@@ -2,7 +2,8 @@
 // The on-screen movement joystick: a finger (or the mouse) pressed on it and dragged moves its
 // handle; the handle's offset from the centre, over `range`, is the "Horizontal" and "Vertical"
 // axes (right and up positive, inside the unit circle). Releasing, or switching the joystick
-// off, centres it.
+// off, centres it. While it is shown, the keyboard and the controller's left stick steer too
+// (InputService); hidden, nothing does.
 
 #include <glm/glm.hpp>
 
@@ -22,7 +23,8 @@ class Joystick : public Component {
   [[nodiscard]] glm::vec2 value() const { return value_; }   // x right, y up, length ≤ 1
   [[nodiscard]] bool dragging() const { return dragging_; }
 
-  void onDisable() override { release(); }
+  void onEnable() override;
+  void onDisable() override;
 
  private:
   glm::vec2 value_{0};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/ui/Triangulation.h"
+
 namespace platform {
 
 namespace {
@@ -84,6 +86,9 @@ Picture Picture::fromJson(const Json& d) {
       } else if (type == "polygon") {
         shape.kind = ShapeKind::Polygon;
         shape.points = pointsOf(s, 3);
+        if (!isConvex(shape.points)) {
+          for (const Triangle& t : triangulate(shape.points)) shape.triangles.insert(shape.triangles.end(), t.begin(), t.end());
+        }
       } else if (type == "line") {
         shape.kind = ShapeKind::Line;
         shape.points = pointsOf(s, 2);
@@ -122,7 +127,17 @@ void Picture::draw(ImDrawList& list, ImFont* font, glm::vec2 min, glm::vec2 size
       case ShapeKind::Polygon: {
         std::vector<ImVec2> pts;
         for (glm::vec2 p : s.points) pts.push_back(at(p));
-        list.AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), col);
+        if (s.triangles.empty()) {
+          list.AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), col);
+          break;
+        }
+        // The triangles as they are, then a thin line round the outline for a smooth edge.
+        const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+        const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+        list.PrimReserve(static_cast<int>(s.triangles.size()), static_cast<int>(pts.size()));
+        for (const ImVec2& p : pts) list.PrimWriteVtx(p, uv, col);
+        for (std::uint32_t i : s.triangles) list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+        list.AddPolyline(pts.data(), static_cast<int>(pts.size()), col, ImDrawFlags_Closed, 1.0f);
         break;
       }
       case ShapeKind::Line: {

@@ -13,9 +13,10 @@
 //       { "type": "line", "points": [[20, 20], [80, 80]], "thickness": 6, "closed": false, "color": [...] },
 //       { "type": "sector", "center": [50, 50], "radius": 40, "from": 0, "to": 45, "color": [...] },
 //       { "type": "text", "text": "FIRE", "center": [50, 50], "size": 20, "color": [...] } ] }
-// Angles are degrees clockwise from straight up. Polygons are filled as a fan from their first
-// point, so they must be convex (a star is several triangles).
+// Angles are degrees clockwise from straight up. A polygon is any simple outline, convex or not
+// (a concave one is cut into triangles when the picture is read).
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class Picture {
     ShapeKind kind = ShapeKind::Circle;
     glm::vec4 color{1};
     std::vector<glm::vec2> points;  // polygon / line points; the centre of circles, sectors, text; rect min, max
+    std::vector<std::uint32_t> triangles;  // a concave polygon's triangles (index triples); empty when convex
     float radius = 0;
     float thickness = 1;            // ring and line width, design units
     float rounding = 0;             // rect corners

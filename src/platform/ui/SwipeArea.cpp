@@ -11,4 +11,12 @@ void SwipeArea::drag(glm::vec2 referencePixels) {
   }
 }
 
+void SwipeArea::onEnable() {
+  if (auto* input = world().service<InputService>()) input->controlShown(InputService::Control::SwipeArea);
+}
+
+void SwipeArea::onDisable() {
+  if (auto* input = world().service<InputService>()) input->controlHidden(InputService::Control::SwipeArea);
+}
+
 }  // namespace platform

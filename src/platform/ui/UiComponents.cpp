@@ -14,7 +14,8 @@ void registerUiComponents(TypeRegistry& registry) {
   registry.add<Canvas>("Canvas")
       .field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .field("sortOrder", &Canvas::sortOrder);
+      .field("sortOrder", &Canvas::sortOrder)
+      .field("padNavigation", &Canvas::padNavigation);
   registry.add<RectTransform>("RectTransform")
       .field("anchorMin", &RectTransform::anchorMin)
       .field("anchorMax", &RectTransform::anchorMax)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -18,6 +20,20 @@
 namespace platform {
 
 namespace {
+
+// How a controller button is named on a hint: the face buttons by their letter, the rest by
+// their usual short names.
+std::string padButtonLabel(const std::string& name) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"start", "Start"}, {"back", "Back"},
+      {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"leftstick", "LS"}, {"rightstick", "RS"},
+      {"dpup", "D-pad \xE2\x86\x91"}, {"dpdown", "D-pad \xE2\x86\x93"},
+      {"dpleft", "D-pad \xE2\x86\x90"}, {"dpright", "D-pad \xE2\x86\x92"}};
+  for (const auto& [from, to] : kLabels) {
+    if (name == from) return to;
+  }
+  return name;
+}
 
 ImU32 packed(glm::vec4 c) {
   c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
@@ -165,7 +181,10 @@ void UiRenderer::drawElement(UiService& ui, const UiElement& e) {
   if (const Joystick* joystick = enabledOn<Joystick>(o)) drawJoystick(e, *joystick);
   if (InputField* field = enabledOn<InputField>(o)) drawField(ui, e, *field);
   if (const Text* text = enabledOn<Text>(o)) drawText(e, *text);
-  if (const Button* button = enabledOn<Button>(o)) drawShortcut(e, *button);
+  if (const Button* button = enabledOn<Button>(o)) {
+    drawShortcut(e, *button);
+    if (button == ui.padFocus()) drawPadFocus(e);
+  }
   if (e.turned()) {
     for (int i = first; i < dl->VtxBuffer.Size; ++i) {
       ImVec2& p = dl->VtxBuffer[i].pos;
@@ -363,18 +382,29 @@ void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field)
   dl.PopClipRect();
 }
 
+void UiRenderer::drawPadFocus(const UiElement& e) {
+  ImDrawList& dl = *ImGui::GetWindowDrawList();
+  const float grow = 8 * e.scale;  // the ring's middle, outside the button
+  const float thickness = std::max(4.0f, 8 * e.scale);
+  dl.AddRect(im(e.screen.min - glm::vec2(grow)), im(e.screen.max() + glm::vec2(grow)),
+             packed(glm::vec4(1, 0.92f, 0.55f, 1)), 14 * e.scale, 0, thickness);
+}
+
 void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
-  if (!b.showShortcut || b.shortcut.empty()) return;
+  if (!b.showShortcut || (b.shortcut.empty() && b.padButton.empty())) return;
+  // The key, then the controller button: "Return · A".
+  std::string hint = b.shortcut;
+  if (!b.padButton.empty()) hint += (hint.empty() ? "" : " \xC2\xB7 ") + padButtonLabel(b.padButton);
   ImDrawList& dl = *ImGui::GetWindowDrawList();
   const float px = std::min(26.0f * e.scale, e.screen.size.y * 0.3f);
-  const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, 0, b.shortcut.c_str());
+  const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, 0, hint.c_str());
   const float pad = px * 0.25f;
   const glm::vec2 max(e.screen.max().x, e.screen.min.y);
   const ImVec2 boxMin(max.x - extent.x - 2 * pad, max.y);
   const ImVec2 boxMax(max.x, max.y + extent.y + pad);
   dl.AddRectFilled(boxMin, boxMax, packed(glm::vec4(0, 0, 0, b.interactable ? 0.6f : 0.3f)), pad);
   dl.AddText(font_, px, ImVec2(boxMin.x + pad, boxMin.y + pad * 0.5f),
-             packed(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), b.shortcut.c_str());
+             packed(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), hint.c_str());
 }
 
 }  // namespace platform

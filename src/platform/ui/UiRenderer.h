@@ -73,6 +73,8 @@ class UiRenderer {
   void drawJoystick(const UiElement& e, const Joystick& joystick);
   void drawField(UiService& ui, const UiElement& e, InputField& field);
   void drawShortcut(const UiElement& e, const Button& button);
+  // The ring round the button the controller's D-pad has focused.
+  void drawPadFocus(const UiElement& e);
 
   ImGuiContext* context_ = nullptr;
   ImFont* font_ = nullptr;

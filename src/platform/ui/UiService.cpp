@@ -72,11 +72,29 @@ void UiService::beginFrame(World& world) {
   route(world);
 }
 
-void UiService::sceneUnloading(World& /*world*/, Scene& /*scene*/) {
+void UiService::sceneUnloading(World& world, Scene& /*scene*/) {
   captures_.clear();
   focused_.reset();
   elements_.clear();
   index_.clear();
+  if (auto* input = world.service<InputService>()) {
+    input->setControlPresent(InputService::Control::Joystick, false);
+    input->setControlPresent(InputService::Control::SwipeArea, false);
+  }
+}
+
+void UiService::sceneActivated(World& world, Scene& scene) {
+  auto* input = world.service<InputService>();
+  if (input == nullptr) return;
+  bool joystick = false;
+  bool swipe = false;
+  for (size_t i = 0; i < scene.rootCount(); ++i) {
+    const GameObject& root = *scene.root(i);
+    joystick = joystick || !root.getComponentsInChildren<Joystick>(true).empty();
+    swipe = swipe || !root.getComponentsInChildren<SwipeArea>(true).empty();
+  }
+  input->setControlPresent(InputService::Control::Joystick, joystick);
+  input->setControlPresent(InputService::Control::SwipeArea, swipe);
 }
 
 const std::vector<UiElement>& UiService::layout(World& world) {
@@ -128,9 +146,16 @@ const UiElement* UiService::find(const GameObject& object) const {
 }
 
 Component* UiService::handlerAt(glm::vec2 pixel) const {
+  // A swipe area is the open screen behind the widgets: it takes what nothing else takes or
+  // swallows, wherever it sits in the hierarchy.
+  Component* swipe = nullptr;
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     const GameObject& object = *it->object;
     if (!it->screen.contains(pixel) || !takesPresses(object)) continue;
+    if (auto* area = enabledComponent<SwipeArea>(object); area != nullptr && handlerOn(object) == area) {
+      if (swipe == nullptr) swipe = area;
+      continue;
+    }
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
       if (Component* h = handlerOn(*o)) {
         if (auto* b = dynamic_cast<Button*>(h); b != nullptr && !b->interactable) return nullptr;
@@ -142,7 +167,7 @@ Component* UiService::handlerAt(glm::vec2 pixel) const {
     }
     return nullptr;  // a bare image on top swallows the press
   }
-  return nullptr;
+  return swipe;
 }
 
 InputField* UiService::focusedField() const { return dynamic_cast<InputField*>(focused_.get()); }
@@ -229,6 +254,59 @@ void UiService::focus(InputField* field) {
   if (field != nullptr) field->focused = true;
 }
 
+Button* UiService::padFocus() const { return dynamic_cast<Button*>(padFocus_.get()); }
+
+std::vector<Button*> UiService::reachableButtons() const {
+  std::vector<Button*> out;
+  for (const UiElement& e : elements_) {
+    Button* b = enabledComponent<Button>(*e.object);
+    if (b == nullptr || !b->interactable || e.canvas == nullptr || !e.canvas->padNavigation) continue;
+    if (handlerAt(e.screen.center()) == b) out.push_back(b);
+  }
+  return out;
+}
+
+Button* UiService::navigate(const InputService& input) {
+  static constexpr std::pair<SDL_GameControllerButton, glm::vec2> kDirections[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, {0, -1}},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, 1}},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {-1, 0}},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {1, 0}}};
+  const std::vector<Button*> reachable = reachableButtons();
+  Button* current = padFocus();
+  if (current != nullptr && std::find(reachable.begin(), reachable.end(), current) == reachable.end()) current = nullptr;
+  for (const auto& [pad, direction] : kDirections) {
+    if (!input.getPadButtonDown(pad) || reachable.empty()) continue;
+    if (current == nullptr) {
+      // The first press focuses the panel's main button (the one "a" answers), else its first.
+      const auto primary = std::find_if(reachable.begin(), reachable.end(), [](const Button* b) { return b->padButton == "a"; });
+      current = primary != reachable.end() ? *primary : reachable.front();
+      continue;
+    }
+    // The nearest button ahead, counting sideways offset double: a straight move wins.
+    const auto* fromEntry = find(current->gameObject());
+    if (fromEntry == nullptr) continue;
+    const glm::vec2 from = fromEntry->screen.center();
+    Button* best = nullptr;
+    float bestCost = 0;
+    for (Button* b : reachable) {
+      const auto* entry = find(b->gameObject());
+      if (entry == nullptr) continue;
+      const glm::vec2 offset = entry->screen.center() - from;
+      const float ahead = glm::dot(offset, direction);
+      if (b == current || ahead <= 1) continue;
+      const float cost = ahead + 2 * std::abs(glm::dot(offset, glm::vec2(direction.y, -direction.x)));
+      if (best == nullptr || cost < bestCost) {
+        best = b;
+        bestCost = cost;
+      }
+    }
+    if (best != nullptr) current = best;
+  }
+  padFocus_ = current != nullptr ? Ref<Component>(current) : Ref<Component>();
+  return current != nullptr && input.getPadButtonDown(SDL_CONTROLLER_BUTTON_A) ? current : nullptr;
+}
+
 void UiService::shortcuts(World& world) {
   auto* input = world.service<InputService>();
   if (input == nullptr) return;
@@ -237,12 +315,18 @@ void UiService::shortcuts(World& world) {
   std::vector<Button*> pressed;  // the topmost button per key or controller button
   std::vector<SDL_Keycode> keysUsed;
   std::vector<int> padsUsed;
+  if (Button* focused = navigate(*input)) {
+    pressed.push_back(focused);
+    padsUsed.push_back(SDL_CONTROLLER_BUTTON_A);
+  }
+  // A key presses only a button a finger could press at its centre: not one under a panel.
+  const auto reachable = [this](const UiElement& e, const Button* b) { return handlerAt(e.screen.center()) == b; };
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     Button* b = enabledComponent<Button>(*it->object);
     if (b == nullptr) continue;
     if (!typing && !b->shortcut.empty()) {
       const SDL_Keycode key = SDL_GetKeyFromName(b->shortcut.c_str());
-      if (key != SDLK_UNKNOWN && input->getKeyDown(key) &&
+      if (key != SDLK_UNKNOWN && input->getKeyDown(key) && reachable(*it, b) &&
           std::find(keysUsed.begin(), keysUsed.end(), key) == keysUsed.end()) {
         keysUsed.push_back(key);
         pressed.push_back(b);
@@ -251,7 +335,7 @@ void UiService::shortcuts(World& world) {
     }
     if (!b->padButton.empty()) {
       const SDL_GameControllerButton pad = SDL_GameControllerGetButtonFromString(b->padButton.c_str());
-      if (pad != SDL_CONTROLLER_BUTTON_INVALID && input->getPadButtonDown(pad) &&
+      if (pad != SDL_CONTROLLER_BUTTON_INVALID && input->getPadButtonDown(pad) && reachable(*it, b) &&
           std::find(padsUsed.begin(), padsUsed.end(), pad) == padsUsed.end()) {
         padsUsed.push_back(pad);
         pressed.push_back(b);

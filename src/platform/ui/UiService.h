@@ -8,14 +8,19 @@
 //   as "under it" is any object whose rectangle contains the pointer and that takes presses:
 //   an image with raycastTarget, a button, slider, text field, joystick or swipe area. The
 //   press goes to the nearest of those handlers on that object or its parents; a button that
-//   refuses presses, or a bare image (a panel's background), swallows it. So a press on a
-//   button never reaches the swipe area behind it.
+//   refuses presses, or a bare image (a panel's background), swallows it. A swipe area lies
+//   under every other widget wherever it sits in the hierarchy (it is the open screen), so a
+//   press on a button never reaches the swipe area behind it.
 // - A button is pressed when its pointer is released still over it; it looks pressed while held.
 // - A slider follows its pointer; the joystick follows its pointer until released; the swipe
 //   area turns its pointer's motion into the camera axes.
 // - A press on a text field focuses it (ending the edit of another); a press elsewhere ends it.
 // - A key or controller button pressed this frame presses the topmost active button that
-//   names it as its shortcut.
+//   names it as its shortcut, if a finger could press it there: a button covered by a panel
+//   (the pause panel, a start panel) does not answer its key either.
+// - On a canvas with padNavigation, the controller's D-pad moves a focus to the nearest button
+//   in that direction among those a pointer could press now (not covered by a panel), and "a"
+//   presses the focused button instead of the "a" shortcut.
 
 #include <cstdint>
 #include <map>
@@ -33,7 +38,9 @@ namespace platform {
 class Canvas;
 class Component;
 class GameObject;
+class Button;
 class InputField;
+class InputService;
 class UiRenderer;
 
 // One laid-out UI object, in drawing order.
@@ -59,6 +66,8 @@ class UiService : public Service {
 
   void beginFrame(World& world) override;
   void sceneUnloading(World& world, Scene& scene) override;
+  // Tells the input which on-screen controls the new scene has, shown or not.
+  void sceneActivated(World& world, Scene& scene) override;
 
   // Lays out every active canvas now (also done at the start of each frame and before drawing).
   const std::vector<UiElement>& layout(World& world);
@@ -68,8 +77,12 @@ class UiService : public Service {
   // The handler a press at this window pixel would go to, or null (nothing, or swallowed).
   [[nodiscard]] Component* handlerAt(glm::vec2 pixel) const;
   [[nodiscard]] InputField* focusedField() const;
+  // The button the controller's D-pad has focused, or null.
+  [[nodiscard]] Button* padFocus() const;
   // Ends the edit of the focused text field (Enter pressed), raising its onEndEdit.
   void endEditing() { focus(nullptr); }
+  // Puts the keyboard on a text field, as a press on it would (a dialog opening on its field).
+  void focusField(InputField& field) { focus(&field); }
 
   // Drawing through Dear ImGui, once a GL context exists (window or offscreen test).
   void attachRenderer(std::unique_ptr<UiRenderer> renderer);
@@ -89,6 +102,10 @@ class UiService : public Service {
   void pointerHeld(std::int64_t id, glm::vec2 pixel, glm::vec2 delta);
   void pointerReleased(std::int64_t id, glm::vec2 pixel);
   void shortcuts(World& world);
+  // Moves the D-pad focus; the focused button when "a" presses it this frame, else null.
+  Button* navigate(const InputService& input);
+  // Buttons of navigable canvases that a pointer at their centre would press now.
+  [[nodiscard]] std::vector<Button*> reachableButtons() const;
   void focus(InputField* field);
 
   glm::vec2 window_{1920, 1080};
@@ -96,6 +113,7 @@ class UiService : public Service {
   std::map<const GameObject*, size_t> index_;   // object → its element in elements_
   std::map<std::int64_t, Capture> captures_;    // pointer id → what it pressed
   Ref<Component> focused_;                      // the text field being edited
+  Ref<Component> padFocus_;                     // the button the D-pad focused
   std::unique_ptr<UiRenderer> renderer_;
 };
 

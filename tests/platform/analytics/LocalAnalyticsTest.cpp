@@ -104,4 +104,69 @@ TEST(LocalAnalytics, AFailedCheckAnswersItsStatusAndWaitingEventsAreWrittenAtThe
   EXPECT_EQ(lines[0].name, "SpinPanel_clicked");
 }
 
+// The log stays within its bound however long the player plays: past it the file moves to
+// analytics.log.1, and the two together keep the newest events, in order.
+TEST(LocalAnalytics, TheLogRotatesAtItsBoundAndKeepsTheNewestEvents) {
+  test::TempContent data;
+  const platform::Settings settings(nlohmann::json::parse(R"({"analytics": {"maxLogBytes": 2048}})"));
+  std::string last;
+  for (int run = 0; run < 3; ++run) {  // the bound holds across runs too
+    LocalAnalytics sdk(data.dir(), settings);
+    sdk.obtainDefaultInstance();
+    for (int i = 0; i < 100; ++i) {
+      last = "Event" + std::to_string(run * 100 + i);
+      sdk.logEvent(last);
+    }
+  }
+  const auto current = data.dir() / LocalAnalytics::kFileName;
+  const auto older = data.dir() / LocalAnalytics::kOlderFileName;
+  EXPECT_LE(std::filesystem::file_size(current), 2048u);
+  EXPECT_LE(std::filesystem::file_size(older), 2048u);
+  auto lines = readLines(older);
+  for (const Line& l : readLines(current)) lines.push_back(l);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().name, last);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(std::stoi(lines[i].name.substr(5)), std::stoi(lines[i - 1].name.substr(5)) + 1) << "no event lost or reordered";
+  }
+}
+
+// Analytics switched off: nothing is written, not even a file.
+TEST(LocalAnalytics, SwitchedOffItWritesNothing) {
+  test::TempContent data;
+  const platform::Settings settings(nlohmann::json::parse(R"({"analytics": {"record": false}})"));
+  {
+    LocalAnalytics sdk(data.dir(), settings);
+    sdk.logEvent("early");
+    sdk.obtainDefaultInstance();
+    sdk.logEvent("PlayBtn_clicked");
+  }
+  EXPECT_FALSE(std::filesystem::exists(data.dir() / LocalAnalytics::kFileName));
+}
+
+// The summary a player reads: counts by name, sessions, the last session in order.
+TEST(LocalAnalytics, TheSummaryCountsEventsAndListsTheLastSession) {
+  test::TempContent data;
+  const platform::Settings settings(nlohmann::json::parse("{}"));
+  EXPECT_NE(LocalAnalytics::summary(data.dir()).find("no events recorded"), std::string::npos);
+  {
+    LocalAnalytics first(data.dir(), settings);
+    first.obtainDefaultInstance();
+    first.logEvent("PlayBtn_clicked");
+    first.logEvent("PlayBtn_clicked");
+  }
+  std::ofstream(data.dir() / LocalAnalytics::kFileName, std::ios::app) << "a line with no tabs\n";
+  std::ofstream(data.dir() / LocalAnalytics::kFileName, std::ios::app)
+      << "2026-12-23 10:00:00.000\tlater-session\tFreeMode_clicked\n"
+      << "2026-12-23 10:00:01.000\tlater-session\tPlayBtn_clicked\n";
+  const std::string text = LocalAnalytics::summary(data.dir());
+  EXPECT_NE(text.find("4 events in 2 sessions"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 lines not understood"), std::string::npos) << text;
+  EXPECT_NE(text.find("       3  PlayBtn_clicked"), std::string::npos) << text;
+  EXPECT_NE(text.find("       1  FreeMode_clicked"), std::string::npos) << text;
+  const auto lastSession = text.find("last session, later-session:");
+  ASSERT_NE(lastSession, std::string::npos) << text;
+  EXPECT_LT(text.find("FreeMode_clicked", lastSession), text.find("PlayBtn_clicked", lastSession));
+}
+
 }  // namespace

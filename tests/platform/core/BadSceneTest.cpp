@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"\"A\"", "field \"target\"", "\"Canvas/Gone\"", "resolves to nothing"}},
         BadCase{"reference to an object without the component",
                 wrap(R"({"name":"A","components":[{"type":"Probe","peer":"B"}]},{"name":"B"})"),
-                {"\"A\"", "field \"peer\"", "has no component"}},
+                {"\"A\"", "field \"peer\"", "has no Probe component"}},
         BadCase{"unknown operation",
                 wrap(R"({"name":"A","components":[{"type":"Probe","onPress":[{"object":"A","component":"Probe","op":"Jump"}]}]})"),
                 {"\"A\"", "field \"onPress\"", "no operation \"Jump\""}},
@@ -129,6 +129,20 @@ TEST(BadScene, AMessageNamesThePrefabFileForAFaultInsideIt) {
   EXPECT_NE(line.find(prefab.string()), std::string::npos) << line;
   EXPECT_NE(line.find("\"X/Inner\""), std::string::npos) << line;
   EXPECT_NE(line.find("field \"speed\""), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// One content name is one type: registering a name, or a type, a second time is refused at
+// start-up in every build, so content never silently means the later registration.
+TEST(TypeRegistration, ANameOrATypeRegisteredTwiceIsRefused) {
+  World world;
+  world.registry().add<test::Probe>("Probe");
+  EXPECT_THROW(world.registry().add<test::Recorder>("Probe"), std::logic_error);
+  EXPECT_THROW(world.registry().add<test::Probe>("ProbeAgain"), std::logic_error);
+  EXPECT_NE(world.registry().find("Probe"), nullptr);
 }
 
 }  // namespace

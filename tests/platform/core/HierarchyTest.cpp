@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/core/World.h"
@@ -48,8 +50,20 @@ TEST(Hierarchy, SetParentKeepsTheWorldPoseWhenAsked) {
   EXPECT_EQ(world.activeScene().rootCount(), 1u);
   b.setParent(nullptr, true);
   EXPECT_EQ(world.activeScene().rootCount(), 2u);
-  a.setParent(&a);  // a cycle is refused
+}
+
+// A cycle is refused loudly, never ignored: under itself, or under its own descendant.
+TEST(Hierarchy, SetParentRefusesACycle) {
+  World world;
+  GameObject& a = world.createObject("A");
+  GameObject& b = world.createObject("B", &a);
+  GameObject& c = world.createObject("C", &b);
+  EXPECT_THROW(a.setParent(&a), std::invalid_argument);
+  EXPECT_THROW(a.setParent(&c), std::invalid_argument);
   EXPECT_EQ(a.parent(), nullptr);
+  EXPECT_EQ(c.parent(), &b);
+  EXPECT_NO_THROW(c.setParent(&a));
+  EXPECT_EQ(c.parent(), &a);
 }
 
 TEST(Hierarchy, FindChildByPathAndWalkActiveNodesDepthFirst) {

@@ -144,10 +144,24 @@ TEST(Routine, EndsWhenTheObjectIsDestroyed) {
   World world;
   GameObject& a = world.createObject("A");
   auto& s = a.addComponent<Steps>();
-  s.startRoutine(s.timed(0.25));
+  std::vector<std::string> log;
+  struct Watch : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    Routine run() {
+      log->push_back("begin");
+      co_await waitForSeconds(10);  // far beyond the frames below: only the destroy ends it
+      log->push_back("after");
+    }
+  };
+  auto& w = a.addComponent<Watch>();
+  w.log = &log;
+  w.startRoutine(w.run());
+  s.startRoutine(s.timed(10));
+  ASSERT_EQ(world.routines().count(), 2u);
   world.destroy(a);
+  EXPECT_EQ(world.routines().count(), 0u) << "the routines end at the destroy call";
   world.runFrames(5, kFrame);
-  EXPECT_EQ(world.routines().count(), 0u);
+  EXPECT_EQ(log, (std::vector<std::string>{"begin"}));
 }
 
 TEST(Routine, StopAllEndsEveryRoutineOfTheOwnerOnly) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/input/ScriptedInput.h"
@@ -125,4 +126,54 @@ TEST(Input, FingersAndTheMouseAreSeparatePointersInWindowPixels) {
   EXPECT_FLOAT_EQ(input.pointers()[0].delta.x, 30);
   EXPECT_FLOAT_EQ(input.pointers()[0].delta.y, -10);
   EXPECT_FALSE(input.pointers()[0].pressed);
+}
+
+// Keyboard, sticks and scripted values stand in for the on-screen controls: where a scene has a
+// joystick or swipe area they feed its axes only while one is shown; with none, always.
+TEST(Input, DevicesFeedAnOnScreenControlsAxesOnlyWhileItIsShown) {
+  struct Case {
+    bool present;
+    int shown;
+    bool feeds;
+  };
+  for (const Case& c : {Case{false, 0, true}, Case{true, 0, false}, Case{true, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << c.present << " " << c.shown);
+    World world;
+    auto& input = world.addService<InputService>();
+    for (const auto control : {InputService::Control::Joystick, InputService::Control::SwipeArea}) {
+      input.setControlPresent(control, c.present);
+      for (int i = 0; i < c.shown; ++i) input.controlShown(control);
+    }
+    input.scripted().keyDown(SDLK_w);
+    input.scripted().padStick(ScriptedInput::Stick::Right, {1, 0});
+    input.scripted().holdAxis("Horizontal", -1);
+    world.runFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(input.getAxis("Vertical"), c.feeds ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), c.feeds ? -1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), c.feeds ? 1.0f : 0.0f);
+  }
+}
+
+// A swipe still being handed out ends when the swipe area goes out of view.
+TEST(Input, HidingTheSwipeAreaDropsTheSwipeLeftToHandOut) {
+  World world;
+  auto& input = world.addService<InputService>();
+  input.setControlPresent(InputService::Control::SwipeArea, true);
+  input.controlShown(InputService::Control::SwipeArea);
+  input.addSwipe({5, 0});
+  EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 1);
+  input.controlHidden(InputService::Control::SwipeArea);
+  EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 0);
+}
+
+// Nothing turns in a paused game, and a swipe made then is not kept for after it.
+TEST(Input, ASwipeWhilePausedIsDropped) {
+  World world;
+  auto& input = world.addService<InputService>();
+  world.time().timeScale = 0;
+  input.addSwipe({3, 0});
+  world.runFrame(1.0 / 60);
+  world.time().timeScale = 1;
+  world.runFrame(1.0 / 60);
+  EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 0);
 }

@@ -117,12 +117,14 @@ TEST_F(Offscreen, ScreenshotIsAPng) {
   o.width = kW;
   o.height = kH;
   o.offscreen = true;
-  o.keepLastFrame = true;
   Display& display = world.addService<Display>(o);
   world.addService<Renderer>(display);
   const auto file = std::filesystem::temp_directory_path() / "emberwing-render-test.png";
   EXPECT_FALSE(display.saveLastFrame(file)) << "nothing drawn yet";
   buildScene(world);
+  world.runFrame(1.0 / 60);
+  EXPECT_FALSE(display.saveLastFrame(file)) << "a frame not asked for is not read back";
+  display.captureNextFrame();
   world.runFrame(1.0 / 60);
   ASSERT_TRUE(display.saveLastFrame(file));
   std::ifstream in(file, std::ios::binary);

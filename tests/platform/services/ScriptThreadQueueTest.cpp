@@ -59,15 +59,22 @@ TEST(ScriptThreadQueue, WorkPostedWhileDrainingWaitsForTheNextDrainAndAThrowDoes
   EXPECT_EQ(order.back(), "posted while draining");
 }
 
+// Work still waiting when the queue goes, and work posted to its inbox afterwards, is released
+// without running: nothing runs on a queue that is gone, and nothing it held is kept alive.
 TEST(ScriptThreadQueue, AnInboxOutlivingItsQueueDropsWork) {
   std::shared_ptr<ScriptThreadQueue::Inbox> inbox;
   bool ran = false;
+  const auto held = std::make_shared<int>(0);  // what each piece of work holds on to
   {
     ScriptThreadQueue queue;
     inbox = queue.inbox();
-    inbox->post([&] { ran = true; });
+    inbox->post([&ran, held] { ran = true; });
+    queue.post([&ran, held] { ran = true; });
+    EXPECT_EQ(held.use_count(), 3);
   }
-  std::thread([&] { inbox->post([&] { ran = true; }); }).join();
+  EXPECT_EQ(held.use_count(), 1) << "the waiting work was released with its queue";
+  std::thread([&] { inbox->post([&ran, held] { ran = true; }); }).join();
+  EXPECT_EQ(held.use_count(), 1) << "work posted after the queue went is released at once";
   EXPECT_FALSE(ran);
 }
 

@@ -26,16 +26,19 @@ TEST(StoreLinks, OpensThePagesFromSettingsWithTheOpenerAndTheAddressAsOneArgumen
   platform::Settings settings(nlohmann::json::parse(R"({"store": {
     "gamePage": "https://play.google.com/store/apps/details?id=com.example.game",
     "developerPage": "https://play.google.com/store/apps/dev?id=123",
-    "otherGamePage": "https://example.com:8443/other#top"}})"));
+    "otherGamePage": "https://example.com:8443/other#top",
+    "privacyPage": "https://example.com/privacy"}})"));
   Spawned spawned;
   StoreLinks links(settings, spawned.spawner());
   EXPECT_TRUE(links.openGamePage());
   EXPECT_TRUE(links.openDeveloperPage());
   EXPECT_TRUE(links.openOtherGamePage());
-  ASSERT_EQ(spawned.calls.size(), 3u);
+  EXPECT_TRUE(links.openPrivacyPage());
+  ASSERT_EQ(spawned.calls.size(), 4u);
   EXPECT_EQ(spawned.calls[0], (std::vector<std::string>{"xdg-open", "https://play.google.com/store/apps/details?id=com.example.game"}));
   EXPECT_EQ(spawned.calls[1][1], "https://play.google.com/store/apps/dev?id=123");
   EXPECT_EQ(spawned.calls[2][1], "https://example.com:8443/other#top");
+  EXPECT_EQ(spawned.calls[3][1], "https://example.com/privacy");
 }
 
 TEST(StoreLinks, RefusesAnythingButAPlainHttpsAddressAndSpawnsNothing) {

@@ -193,4 +193,10 @@ TEST(UiDraw, EveryPictureOfTheGameReadsAndDraws) {
   const UiRect bar = ui.find(*screen.findChild("Bar"))->screen;
   EXPECT_TRUE(looksLike(at(px, {bar.min.x + bar.size.x * 0.3f, bar.center().y}), {242, 140, 26}, "bar fill"));
   EXPECT_FALSE(near(at(px, {bar.min.x + bar.size.x * 0.7f, bar.center().y}), {242, 140, 26})) << "bar track";
+  // The bird in its sky is a concave chevron: its wings are filled, the notch under its body
+  // shows the sky (design units of the 160 × 90 picture).
+  const UiRect picture = ui.find(*screen.findChild("Picture"))->screen;
+  const auto design = [&](glm::vec2 p) { return picture.min + p / glm::vec2(160, 90) * picture.size; };
+  EXPECT_TRUE(looksLike(at(px, design({46, 27.8f})), {38, 13, 13}, "bird's wing"));
+  EXPECT_TRUE(looksLike(at(px, design({52, 28.8f})), {242, 140, 77}, "sky under the bird"));
 }

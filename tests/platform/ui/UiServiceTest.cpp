@@ -170,16 +170,44 @@ TEST(TouchControls, SwitchingTheJoystickOffCentresIt) {
   EXPECT_FLOAT_EQ(t.input->getAxis("Horizontal"), 0);
 }
 
-TEST(TouchControls, ASwipeOverTheOpenAreaMovesTheCameraAxesForThatFrame) {
+namespace {
+// The look axes as a physics step reads them (the creature turns by "Mouse X" each step).
+class LookSteps : public Component {
+ public:
+  std::vector<glm::vec2> steps;
+  void fixedUpdate() override {
+    const auto* input = world().service<InputService>();
+    steps.emplace_back(input->getAxis("Mouse X"), input->getAxis("Mouse Y"));
+  }
+  [[nodiscard]] glm::vec2 total() const {
+    glm::vec2 sum(0);
+    for (const glm::vec2& s : steps) sum += s;
+    return sum;
+  }
+};
+}  // namespace
+
+// A swipe is handed to the look axes over the following physics steps, at most a full
+// deflection per step, so the whole drag counts however quick it was.
+TEST(TouchControls, ASwipeOverTheOpenAreaTurnsTheLookAxesByItsWholeLength) {
   test::UiWorld t;
+  auto& look = t.world->createObject("Look").addComponent<LookSteps>();
   t.input->scripted().fingerDown(2, {960, 950});
   t.frame();
-  t.input->scripted().fingerMove(2, {970, 946});  // 10 right, 4 up
-  t.frame();
-  EXPECT_NEAR(t.input->getAxis("Mouse X"), 0.5f, 1e-4);
-  EXPECT_NEAR(t.input->getAxis("Mouse Y"), 0.2f, 1e-4);
-  t.frame();
-  EXPECT_FLOAT_EQ(t.input->getAxis("Mouse X"), 0) << "no motion this frame";
+  t.input->scripted().fingerMove(2, {970, 946});  // 10 right, 4 up: 0.5 and 0.2 at 0.05 a pixel
+  for (int i = 0; i < 6; ++i) t.frame();
+  EXPECT_NEAR(look.total().x, 0.5f, 1e-4);
+  EXPECT_NEAR(look.total().y, 0.2f, 1e-4);
+  // A flick of 70 pixels in one frame (3.5 full deflections) turns over four steps.
+  look.steps.clear();
+  t.input->scripted().fingerMove(2, {1040, 946});
+  for (int i = 0; i < 12; ++i) t.frame();
+  ASSERT_GE(look.steps.size(), 4u);
+  EXPECT_FLOAT_EQ(look.steps[0].x, 1);
+  EXPECT_FLOAT_EQ(look.steps[2].x, 1);
+  EXPECT_NEAR(look.steps[3].x, 0.5f, 1e-4);
+  EXPECT_NEAR(look.total().x, 3.5f, 1e-4);
+  EXPECT_FLOAT_EQ(t.input->getAxis("Mouse X"), 0) << "all of it handed out";
 }
 
 TEST(TouchControls, ADragThatStartsOnAButtonDoesNotMoveTheCamera) {
@@ -198,6 +226,7 @@ TEST(TouchControls, ADragThatStartsOnAButtonDoesNotMoveTheCamera) {
 
 TEST(TouchControls, TwoFingersJoystickAndSwipeTogether) {
   test::UiWorld t;
+  auto& look = t.world->createObject("Look").addComponent<LookSteps>();
   const glm::vec2 stick = t.centre("Canvas/Joystick");
   t.input->scripted().fingerDown(1, stick);
   t.input->scripted().fingerDown(2, {1400, 950});
@@ -205,8 +234,9 @@ TEST(TouchControls, TwoFingersJoystickAndSwipeTogether) {
   t.input->scripted().fingerMove(1, stick + glm::vec2(0, -80));
   t.input->scripted().fingerMove(2, {1390, 950});
   t.frame();
+  t.frame();
   EXPECT_GT(t.input->getAxis("Vertical"), 0.4f);
-  EXPECT_NEAR(t.input->getAxis("Mouse X"), -0.5f, 1e-4);
+  EXPECT_NEAR(look.total().x, -0.5f, 1e-4);
 }
 
 namespace {

@@ -1,0 +1,50 @@
+#pragma once
+// What a follow camera must stay out of and see past: the ground (the terrain, its cliffs and
+// the world's edge), the rocks and the trees' trunks. Gathered from the live scene for one
+// placement; `place` then finds where a camera that wants to be at `desired` can film `pivot`
+// from: outside every solid, with a clear line to the pivot. Foliage is not solid: the renderer
+// thins it between the camera and the pivot instead.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Vegetation.h"
+
+namespace platform {
+
+class Heightmap;
+class World;
+
+class CameraObstacles {
+ public:
+  // The solids within `reach` metres of `around` (the followed object; a camera never strays
+  // further from it than its offset).
+  CameraObstacles(const World& world, const glm::vec3& around, float reach);
+  // The same from given parts (tests).
+  CameraObstacles(const Heightmap* ground, std::vector<glm::vec4> rocks, std::vector<Vegetation::Trunk> trunks);
+
+  // The point is inside a solid or within `margin` metres of one (or past the world's edge).
+  [[nodiscard]] bool blocked(const glm::vec3& p, float margin) const;
+  // How far (0..1) from `from` towards `to` a camera can stand, `margin` metres clear of every
+  // solid, before the line from `from` meets one. Solids that already hold `from` (the followed
+  // creature walked into a trunk) are passed through, so they never pin the camera to it.
+  [[nodiscard]] float clearFraction(const glm::vec3& from, const glm::vec3& to, float margin) const;
+  // Where a camera that wants to be at `desired` films `pivot` from, keeping `clearance` metres
+  // from every solid: there when the line is clear; else pulled in along the line; when that
+  // would bring it closer than half its distance, lifted (the offset turned upwards, up to
+  // 75°) or else swung round the pivot (up to 60° either way) to the first line that is clear
+  // enough, or to the one that gets farthest.
+  [[nodiscard]] glm::vec3 place(const glm::vec3& pivot, const glm::vec3& desired, float clearance) const;
+
+ private:
+  [[nodiscard]] bool groundBlocks(const glm::vec3& p, float margin) const;
+  [[nodiscard]] bool rockBlocks(size_t i, const glm::vec3& p, float margin) const;
+  [[nodiscard]] bool trunkBlocks(size_t i, const glm::vec3& p, float margin) const;
+
+  const Heightmap* ground_ = nullptr;
+  std::vector<glm::vec4> rocks_;               // centre, radius
+  std::vector<Vegetation::Trunk> trunks_;
+};
+
+}  // namespace platform
