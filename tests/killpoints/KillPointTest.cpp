@@ -6,7 +6,8 @@
 // The game is a test build (EMBERWING_KILL_POINTS): its store appends each commit to the file
 // named by EMBERWING_COMMIT_LOG ("<n> <key>=<kind>:<value> ...") and kills itself after commit
 // EMBERWING_KILL_AFTER_COMMIT. A new scripted play is one more row of kScenarios: its command
-// line and what the save must hold once it has been played again after the kill.
+// line (--press clicks the buttons a player would) and what the save must hold once it has
+// been played again after the kill.
 //
 // EMBERWING_RANDOM_KILLS sets how many random kills the free-mode run takes (default 20;
 // tools/kill-points.sh runs 200).
@@ -177,6 +178,17 @@ const Scenario kScenarios[] = {
        grantPaidOnce(save);
        EXPECT_EQ(intValue(save, "ModeToPlay"), 1);
        EXPECT_EQ(intValue(save, "SelectedPlayer"), 0);
+     }},
+    // The starting grant spent on the second creature (500 coins) on the selection screen.
+    {"BuyCreature",
+     {"--scene", "1", "--game-seconds", "4", "--press", "Canvas/MainMenuPanel/PlayButton", "--press",
+      "Canvas/PlayerSelectionPanel/NextButton", "--press", "Canvas/PlayerSelectionPanel/Unlock/BuyButton", "--press",
+      "Canvas/PlayerSelectionPanel/ConformPanel/Window/ConfirmButton"},
+     [](const SavedFile& save) {
+       EXPECT_EQ(intValue(save, "firstTimeUpdate"), 1);
+       EXPECT_EQ(intValue(save, "Coins"), 0) << "the grant, paid once, spent once";
+       EXPECT_EQ(intValue(save, "Cars1"), 1) << "and the creature it bought";
+       EXPECT_EQ(intValue(save, "Cars0"), 1) << "the first creature, owned from the first visit";
      }},
 };
 

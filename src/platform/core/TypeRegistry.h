@@ -19,11 +19,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-#include <utility>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +30,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -339,7 +339,6 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   }
 };
 
-
 template <>
 struct FieldCodec<std::string> {
   static void read(const Json& j, std::string& out, LoadContext&) {
@@ -373,6 +372,7 @@ struct FieldCodec<glm::vec4> {
     detail::readFloats<4>(j, &out.x, "[x, y, z, w]");
   }
 };
+
 template <class S>
 template <class M>
   requires std::is_arithmetic_v<M>
@@ -429,8 +429,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     if (j.is_number_integer()) {
       // Only a value the enum has: a number past its names would index tables out of range.
       using U = std::underlying_type_t<E>;
-      const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<U>::max())
-                                               : std::in_range<U>(j.get<std::int64_t>());
+      const bool fits = j.is_number_unsigned()
+                            ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<U>::max())
+                            : std::in_range<U>(j.get<std::int64_t>());
       if (!fits) throw FieldError(j.dump() + " is not one of its values");
       const E value = static_cast<E>(j.get<U>());
       if constexpr (NamedEnum<E>) {
