@@ -494,6 +494,11 @@ void KeyValueStore::deleteAll() {
 
 void KeyValueStore::save() {
   if (db_ == nullptr || !persistent()) return;
+  // Inside a transaction nothing of it is in the file yet: the save follows its commit.
+  if (openTransactions_ > 0) {
+    saveAfterCommit_ = true;
+    return;
+  }
   // A full checkpoint syncs the journal, copies it into the file and syncs the file.
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
   if (rc != SQLITE_OK) {
@@ -521,6 +526,7 @@ KeyValueStore::Transaction::~Transaction() {
   }
   store_.execute("ROLLBACK");
   store_.transactionKeys_.clear();
+  store_.saveAfterCommit_ = false;
 }
 
 bool KeyValueStore::Transaction::commit() {
@@ -529,8 +535,10 @@ bool KeyValueStore::Transaction::commit() {
   if (--store_.openTransactions_ > 0) return !store_.transactionFailed_;
   std::string keys = std::move(store_.transactionKeys_);
   store_.transactionKeys_.clear();
+  const bool saveNow = std::exchange(store_.saveAfterCommit_, false);
   if (!store_.transactionFailed_ && store_.execute("COMMIT")) {
     if (!keys.empty()) store_.committed(keys);
+    if (saveNow) store_.save();
     return true;
   }
   store_.execute("ROLLBACK");

@@ -109,6 +109,7 @@ class KeyValueStore : public Service {
   void deleteKey(std::string_view key);
   void deleteAll();
   // The explicit write to permanent storage: returns once everything written is on the disk.
+  // Called inside a transaction, it happens right after the transaction commits.
   void save();
 
   // False when the store lives in memory only.
@@ -157,6 +158,7 @@ class KeyValueStore : public Service {
   int openTransactions_ = 0;     // nesting depth of Transaction objects
   bool transactionFailed_ = false;  // a write inside the open transaction failed
   std::string transactionKeys_;  // keys written in the open transaction, for the commit log
+  bool saveAfterCommit_ = false;  // save() was called inside the open transaction
   long commits_ = 0;
 };
 

@@ -94,6 +94,21 @@ TEST(StoreTransaction, AnInnerTransactionJoinsTheOuterOne) {
   EXPECT_EQ(store.getInt("Coins"), 500);
 }
 
+TEST(StoreTransaction, ASaveInsideWaitsForTheCommitAndLogsNothing) {
+  test::TempDir dir;
+  KeyValueStore store(dir.path());
+  platform::log::ScopedCapture captured;
+  {
+    KeyValueStore::Transaction together(store);
+    store.setInt("AdsToWatch2", 3);
+    store.save();
+    store.setInt("Cars2", 1);
+    EXPECT_TRUE(together.commit());
+  }
+  EXPECT_TRUE(captured->lines().empty()) << captured->lines().front();
+  EXPECT_EQ(store.getInt("Cars2"), 1);
+}
+
 TEST(StoreTransaction, WorksInAStoreInMemory) {
   KeyValueStore store;
   {
