@@ -58,5 +58,4 @@ if grep -qE 'json\.exception|terminate called|basic_string|_ZN|NSt[0-9]|St[0-9]+
   echo "$line"; echo "the line shows a library's tag or a mangled type name"; exit 1
 fi
 [ "${#line}" -le 600 ] || { echo "${line:0:600}..."; echo "the line is ${#line} characters long"; exit 1; }
-[ -z "${SHOW_LINE:-}" ] || echo "$line"
 echo "1 passed, 0 failed"
