@@ -5,11 +5,13 @@
 #include "game/GameScripts.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
+#include "menu/SaveNotice.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshSettings.h"
 #include "platform/save/KeyValueStore.h"
 
 namespace game {
@@ -61,11 +63,15 @@ std::unique_ptr<platform::World> buildWorld(const WorldOptions& options) {
   registerGameScripts(world->registry());
   try {
     world->setSettings(std::make_unique<platform::Settings>(platform::Settings::load(config.contentDir / "settings.json")));
+    // Read now, so that a value out of range is refused at the start rather than mid-game.
+    (void)platform::NavMeshSettings::fromSettings(world->settings());
   } catch (const platform::SceneError& e) {
     throw platform::EngineStartError(e.what(), kBadContentExit);
   }
   platform::addEngineServices(*world, options.engine);
   world->scenes().setWaitForLoadingThread(options.waitForLoadingThread);
+  // The save store's notice (progress that cannot be saved, a save kept aside), over every scene.
+  SaveNotice::install(*world);
   return world;
 }
 
@@ -97,6 +103,8 @@ std::string checkStart(const StartChoice& choice, const ContentRanges& ranges) {
 
 void applyStart(platform::World& world, const StartChoice& choice) {
   auto& saved = platform::KeyValueStore::of(world);
+  // The mode and the creature are one choice: one commit.
+  platform::KeyValueStore::Transaction together(saved);
   saved.setInt(kModeKey, choice.mode.value_or(kCareerMode));
   MainMenu::levelNumber = choice.level.value_or(1);
   int creature = 0;
@@ -107,6 +115,7 @@ void applyStart(platform::World& world, const StartChoice& choice) {
   }
   PlayerSelManager::selectedPlayer = creature;
   saved.setInt(kCreatureKey, PlayerSelManager::selectedPlayer);
+  together.commit();
 }
 
 }  // namespace game
