@@ -75,6 +75,7 @@ struct CommandLine {
   bool fast = false;
   bool fullscreen = false;
   bool autoplay = false;
+  bool noAds = false;
   std::optional<long> frames;
   std::optional<double> gameSeconds;
   std::optional<std::uint64_t> seed;
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   cli.add_option("--level", line.level, "The career level to play, counted from 1");
   cli.add_option("--creature", line.creature, "The creature to play, counted from 0");
   cli.add_flag("--autoplay", line.autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
+  cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
   cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
   cli.add_option("--press", line.presses,
                  "Press these buttons (object paths, e.g. Canvas/MainMenuPanel/PlayButton) one by one, 0.5 s apart from 1 s of play on");
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
                                                       : platform::Drawing::Window;
   options.engine.fullscreen = line.fullscreen;
   options.engine.vsync = !line.fast;
+  options.engine.noAds = line.noAds;
   // A packaged game's renderings of its sound recipes lie beside it; a build tree's are found anyway.
   if (line.contentDir.empty()) options.engine.renderedAudioDir = executableDir(argv[0]) / "audio";
   options.waitForLoadingThread = line.fast;

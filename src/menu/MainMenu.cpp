@@ -1,5 +1,6 @@
 #include "menu/MainMenu.h"
 
+#include "ads/AdsManager.h"
 #include "menu/AudioManager.h"
 #include "menu/CurrencyManager.h"
 #include "menu/PlayerSelManager.h"
@@ -24,6 +25,7 @@ void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
 
 void MainMenu::awake() {
   instance = this;
+  if (AdsManager::instance) AdsManager::instance->ShowBanner();
   PlayerManager = gameObject().getComponent<PlayerSelManager>();
 }
 
@@ -56,6 +58,7 @@ void MainMenu::PlayButton() {
 }
 
 void MainMenu::nextButton() {
+  if (AdsManager::instance) AdsManager::instance->ShowInter();
   setActive(MainCamera, true);
   if (PlayerManager != nullptr) {
     PlayerSelManager::selectedPlayer = PlayerManager->SelectedPlayerNum;
@@ -67,6 +70,7 @@ void MainMenu::nextButton() {
 }
 
 void MainMenu::BackButton() {
+  if (AdsManager::instance) AdsManager::instance->ShowNonRewardedAd();
   setActive(MainCamera, true);
   setActive(PlayerSelectionPanel, false);
   setActive(MainMenuPanel, true);
@@ -85,12 +89,20 @@ void MainMenu::CareerModeSel() {
 
 void MainMenu::Select(int _levelNumber) {
   if (loading_) return;
+  if (AdsManager::instance) {
+    AdsManager::instance->CloseBanner();
+    AdsManager::instance->ShowInter();
+  }
   startRoutine(LoadAsynchronously(_levelNumber));
 }
 
 void MainMenu::FreeModeSelection() {
   if (loading_) return;
   logEvent("FreeMode_clicked");
+  if (AdsManager::instance) {
+    AdsManager::instance->CloseBanner();
+    AdsManager::instance->ShowInter();
+  }
   startRoutine(LoadFreeMode());
 }
 

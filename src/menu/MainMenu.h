@@ -3,8 +3,9 @@
 // selection → loading screen into the game scene. It enforces the level locks ("lvlunlock":
 // level n is open when n ≤ the saved value) and the free-mode lock (open from level 5), stores
 // the chosen mode ("ModeToPlay") and career level (levelNumber), opens the store links, and
-// logs an analytics event per button. The advert calls of these buttons (banner, interstitial,
-// video) join when the ad manager does.
+// logs an analytics event per button and asks the ad manager for the banner (when created), an
+// interstitial (confirming the creature, choosing a level or free mode, which also close the
+// banner) or a video (leaving the creature selection).
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ads/AdsManager.h"
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
 #include "level/LevelObjectivesChecker.h"
@@ -44,7 +45,7 @@ platform::GameObject* cameraObject(const platform::Ref<platform::VirtualCamera>&
 
 void GameUIManager::awake() {
   if (!Instance) Instance = this;
-  // The banner is asked for here once the ad manager is part of the game.
+  if (AdsManager::instance) AdsManager::instance->ShowBanner();
 }
 
 void GameUIManager::start() {
@@ -214,8 +215,11 @@ void GameUIManager::NextButton() {
 
 void GameUIManager::LoadingLevel() {
   world().time().timeScale = 1;
-  // The banner is closed and the interstitial (game scene) or video advert (menu) asked for
-  // here once the ad manager is part of the game.
+  if (AdsManager::instance) {
+    AdsManager::instance->CloseBanner();
+    if (SceneToLoad == kGameScene) AdsManager::instance->ShowInter();
+    else AdsManager::instance->ShowNonRewardedAd();
+  }
   startRoutine(SceneLoader::load(world(), SceneToLoad, {LoadingScreen, LoadingBarFillingImage, LoadingScreenPercentText}));
 }
 

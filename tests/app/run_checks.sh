@@ -39,6 +39,15 @@ case "$check" in
       echo "--mode arcade was accepted"; exit 1
     fi
     ;;
+  plays_without_adverts)
+    # --no-ads switches the advert network off for the run; the game plays on.
+    "$game" --headless --no-ads --mode free --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"
+    grep -qx 'adverts are switched off: none will be shown' "$work/err" || { cat "$work/err"; echo "adverts were not switched off"; exit 1; }
+    grep -qx 'scene "game" is live' "$work/err" || { cat "$work/err"; echo "the game scene never went live"; exit 1; }
+    if "$game" --headless --game-seconds 1 --fast --data-dir "$work/data" 2>"$work/err" && grep -q 'switched off' "$work/err"; then
+      echo "adverts were off without --no-ads"; exit 1
+    fi
+    ;;
   refuses_bad_command_line_values)
     # A value the content does not hold, or one that is no value at all: one line naming the
     # flag, the value and what is valid, exit code 64, and nothing saved.

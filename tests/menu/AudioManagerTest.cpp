@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/save/KeyValueStore.h"
 #include "platform/terrain/Terrain.h"
@@ -134,12 +135,8 @@ TEST(GameSounds, TheSplashSceneHoldsAManagerWithEveryNamedSound) {
   World world(config);
   world.addService<KeyValueStore>();
   world.addService<AudioService>(false);
-  // The menu scene it hands over to: a canvas over the landscape and the creatures on show.
-  registerUiComponents(world.registry());
-  registerTerrainComponents(world.registry());
-  registerRenderComponents(world.registry());
-  registerAnimationComponents(world.registry());
-  registerAudioComponents(world.registry());
+  // The splash scene and the menu it hands over to hold the game's other scripts too.
+  platform::registerEngineComponents(world.registry());
   game::registerGameScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrame(1.0 / 60);

@@ -204,7 +204,9 @@ TEST_P(UnlockByLevel, TheCreatureIsOwnedOnceItsLevelIsOpen) {
   EXPECT_EQ(m.shown(in("SelectButton")), GetParam().owned);
   EXPECT_FALSE(m.shown(in("Unlock/BuyButton")));
   EXPECT_FALSE(m.shown(in("Unlock/UnlockWithAdBtn")));
-  if (!GetParam().owned) EXPECT_EQ(m.widget<platform::Text>(in("Unlock/UnlockWithLevelMsg/Level")).text, "10");
+  if (!GetParam().owned) {
+    EXPECT_EQ(m.widget<platform::Text>(in("Unlock/UnlockWithLevelMsg/Level")).text, "10");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, UnlockByLevel, ::testing::Values(LevelWay{9, false}, LevelWay{10, true}, LevelWay{20, true}),

@@ -30,6 +30,7 @@ AdBehaviour AdBehaviour::fromSettings(const Settings& s) {
   b.showSeconds = readClamped(s, "showLength", b.showSeconds, 0, kNoLimit);
   b.interstitialCloseAfterSeconds = readClamped(s, "interstitialCloseAfter", b.interstitialCloseAfterSeconds, 0, kNoLimit);
   b.rewardedCloseAfterSeconds = readClamped(s, "rewardedCloseAfter", b.rewardedCloseAfterSeconds, 0, kNoLimit);
+  b.serveNothing = s.getBool("ads.network.serveNothing", b.serveNothing);
   b.houseTitle = s.getString("ads.network.houseTitle", b.houseTitle);
   b.houseText = s.getString("ads.network.houseText", b.houseText);
   b.bannerText = s.getString("ads.network.bannerText", b.bannerText);

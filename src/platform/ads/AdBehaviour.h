@@ -1,7 +1,8 @@
 #pragma once
 // How the local advert network behaves, from content/settings.json "ads.network" (see
-// docs/content.md). A player who wants no adverts sets showLength to 0: every advert closes at
-// once, and a rewarded one still pays.
+// docs/content.md). A player who wants no adverts sets serveNothing (or starts the game with
+// --no-ads): nothing is ever on screen, and a rewarded advert asked for fails to show, so the
+// game answers with its no-advert message.
 
 #include <string>
 
@@ -19,6 +20,7 @@ struct AdBehaviour {
   double showSeconds = 5.0;                // length of a full-screen advert
   double interstitialCloseAfterSeconds = 3.0;  // an interstitial's close button works from then
   double rewardedCloseAfterSeconds = 0.0;      // a rewarded advert's (closing early forfeits the reward)
+  bool serveNothing = false;               // no advert of any network ever shows
   std::string houseTitle = "Emberwing";    // the house advert's texts
   std::string houseText;
   std::string bannerText;

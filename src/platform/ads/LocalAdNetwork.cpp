@@ -19,7 +19,11 @@ class LocalAdNetwork::FullScreen final : public Base, public std::enable_shared_
     if (net == nullptr || state_ != State::Idle) return;
     state_ = State::Loading;
     std::weak_ptr<FullScreen> self = this->weak_from_this();
-    const LoadOutcome outcome = unitId_.empty() ? LoadOutcome::NetworkError : net->rollLoad(false);
+    // With adverts switched off a full-screen advert still loads, and then fails to show: the
+    // game's answer to a failed show is the message the player should see.
+    const LoadOutcome outcome = unitId_.empty()                    ? LoadOutcome::NetworkError
+                                : net->behaviour_.serveNothing ? LoadOutcome::Filled
+                                                               : net->rollLoad(false);
     const AdError error = unitId_.empty() ? AdError{AdError::kInvalidRequest, "The advert unit identifier is empty"}
                           : outcome == LoadOutcome::NoFill ? AdError{AdError::kNoFill, "No fill"}
                                                            : AdError{AdError::kNetworkError, "Network error"};
@@ -51,6 +55,7 @@ class LocalAdNetwork::FullScreen final : public Base, public std::enable_shared_
     if (state_ != State::Loaded) return fail(AdError::kNotReady, "The advert has not loaded yet");
     if (net->showing_) return fail(AdError::kAlreadyShowing, "Another full-screen advert is showing");
     state_ = State::Used;
+    if (net->behaviour_.serveNothing) return fail(AdError::kNoFill, "Adverts are switched off");
     if (net->rollShowFailure()) return fail(AdError::kInternalError, "The advert could not be shown");
 
     constexpr bool kRewarded = std::is_same_v<Base, RewardedAd>;
@@ -146,7 +151,9 @@ class LocalAdNetwork::Banner final : public BannerView, public std::enable_share
 // ---- the network ----
 
 LocalAdNetwork::LocalAdNetwork(std::shared_ptr<ScriptThreadQueue::Inbox> inbox, AdBehaviour behaviour, std::uint64_t seed)
-    : inbox_(std::move(inbox)), behaviour_(std::move(behaviour)), presenter_(std::make_shared<HeadlessAdPresenter>()), random_(seed) {}
+    : inbox_(std::move(inbox)), behaviour_(std::move(behaviour)), presenter_(std::make_shared<HeadlessAdPresenter>()), random_(seed) {
+  if (behaviour_.serveNothing) log::info("adverts are switched off: none will be shown");
+}
 
 LocalAdNetwork::~LocalAdNetwork() = default;
 
@@ -156,6 +163,7 @@ void LocalAdNetwork::setPresenter(std::shared_ptr<AdPresenter> presenter) {
 
 LocalAdNetwork::LoadOutcome LocalAdNetwork::rollLoad(bool testMode) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
+  if (behaviour_.serveNothing) return LoadOutcome::NoFill;
   if (testMode) return LoadOutcome::Filled;  // test adverts always fill
   if (unit(random_) < behaviour_.loadFailureRate) return LoadOutcome::NetworkError;
   return unit(random_) < behaviour_.fillRate ? LoadOutcome::Filled : LoadOutcome::NoFill;

@@ -55,9 +55,10 @@ class AudioService : public Service {
   void refresh(AudioSource& source);
   void forget(AudioSource& source);
 
+ private:
+  // ---- Service: called by the World's frame only ----
   void lateFrame(World& world, float dt) override;
 
- private:
   struct Device;  // the OpenAL handles
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
   unsigned voiceFor(AudioSource& source);

@@ -27,6 +27,7 @@
 #include "platform/services/ScriptThreadQueue.h"
 #include "platform/services/StoreLinks.h"
 #include "platform/terrain/Terrain.h"
+#include "platform/ui/AdOverlay.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiService.h"
@@ -67,6 +68,10 @@ void attachUi(World& world, Display& display, InputService& input, UiService& ui
   } catch (const FontMissingError& e) {
     throw EngineStartError(e.what(), kMissingFontExit);
   }
+  // The advert network's house adverts and banners, drawn over the UI.
+  auto adverts = std::make_shared<AdOverlay>(AdOverlay::houseAdvertsFrom(world.settings()));
+  ui.setAdOverlay(adverts);
+  if (auto* network = world.service<ads::LocalAdNetwork>()) network->setPresenter(adverts);
   UiRenderer* uiRenderer = ui.renderer();
   display.addEventListener([&input, uiRenderer](const SDL_Event& e) {
     input.handleEvent(e);
@@ -107,7 +112,9 @@ void addEngineServices(World& world, const EngineOptions& options) {
   world.addService<StoreLinks>(world.settings());
   world.addService<analytics::LocalAnalytics>(config.dataDir, world.settings());
   // The advert network's own random source follows the game's seed, so a seeded run repeats.
-  world.addService<ads::LocalAdNetwork>(handOver.inbox(), ads::AdBehaviour::fromSettings(world.settings()), config.seed);
+  ads::AdBehaviour adverts = ads::AdBehaviour::fromSettings(world.settings());
+  if (options.noAds) adverts.serveNothing = true;
+  world.addService<ads::LocalAdNetwork>(handOver.inbox(), std::move(adverts), config.seed);
   // Navigation comes before physics, so the kinematic bodies it moves in a physics step are
   // where it put them when that same step is simulated.
   world.addService<NavigationService>();

@@ -26,6 +26,7 @@ struct EngineOptions {
   Drawing drawing = Drawing::None;
   bool fullscreen = false;     // a window that starts fullscreen
   bool vsync = true;           // presenting waits for the screen's refresh
+  bool noAds = false;          // the advert network serves nothing (--no-ads)
   // Where the build rendered the sound recipes (WAV files); empty: the build tree's default.
   std::filesystem::path renderedAudioDir;
 };

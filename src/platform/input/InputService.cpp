@@ -1,5 +1,7 @@
 #include "platform/input/InputService.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlKeys.h"
 
 namespace platform {
 
@@ -27,7 +30,12 @@ float strongest(std::initializer_list<float> values) {
 
 }  // namespace
 
-InputService::InputService() : scripted_(std::make_unique<ScriptedInput>(*this)) {
+struct InputService::Sdl {
+  std::vector<SDL_Event> pending;                        // events since the last beginFrame
+  std::map<SDL_JoystickID, SDL_GameController*> pads;    // open controllers by instance id
+};
+
+InputService::InputService() : sdl_(std::make_unique<Sdl>()), scripted_(std::make_unique<ScriptedInput>(*this)) {
   // A finger is a finger and the mouse is the mouse: both become pointers of their own, so
   // neither may be synthesised from the other (that would press twice).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -35,7 +43,7 @@ InputService::InputService() : scripted_(std::make_unique<ScriptedInput>(*this))
 }
 
 InputService::~InputService() {
-  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  for (auto& [id, pad] : sdl_->pads) SDL_GameControllerClose(pad);
   if (controllersOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -50,11 +58,11 @@ void InputService::openControllers() {
   // start-up take the same path.
 }
 
-void InputService::handleEvent(const SDL_Event& event) { pending_.push_back(event); }
+void InputService::handleEvent(const SDL_Event& event) { sdl_->pending.push_back(event); }
 
 void InputService::beginFrame(World& world) {
-  keysPressed_.clear();
-  padPressed_.clear();
+  keysPressed_.reset();
+  padPressed_.reset();
   wheel_ = 0;
   // Nothing turns in a paused game: a swipe then is not kept for later.
   if (world.time().timeScale == 0) swipe_ = glm::vec2(0);
@@ -66,19 +74,21 @@ void InputService::beginFrame(World& world) {
     p.delta = glm::vec2(0);
   }
   std::vector<SDL_Event> events;
-  events.swap(pending_);
+  events.swap(sdl_->pending);
   for (const SDL_Event& e : events) apply(e);
 }
 
 void InputService::apply(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-      if (e.key.repeat == 0) {
-        keysDown_.insert(e.key.keysym.sym);
-        keysPressed_.insert(e.key.keysym.sym);
+      if (const auto key = detail::keyFromSdl(e.key.keysym.sym); key && e.key.repeat == 0) {
+        keysDown_.set(static_cast<size_t>(*key));
+        keysPressed_.set(static_cast<size_t>(*key));
       }
       break;
-    case SDL_KEYUP: keysDown_.erase(e.key.keysym.sym); break;
+    case SDL_KEYUP:
+      if (const auto key = detail::keyFromSdl(e.key.keysym.sym)) keysDown_.reset(static_cast<size_t>(*key));
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
         pointerDown(kMousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
@@ -105,23 +115,31 @@ void InputService::apply(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEADDED:
       if (controllersOpen_) {
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+          sdl_->pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
           log::info("game controller connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
         }
       }
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+      if (auto it = sdl_->pads.find(e.cdevice.which); it != sdl_->pads.end()) {
         SDL_GameControllerClose(it->second);
-        pads_.erase(it);
-        padAxes_.clear();  // a stick held on the lost pad must not stay deflected
+        sdl_->pads.erase(it);
+        sticks_.fill(0);  // a stick held on the lost pad must not stay deflected
       }
       break;
-    case SDL_CONTROLLERAXISMOTION:
-      padAxes_[e.caxis.axis] = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+    case SDL_CONTROLLERAXISMOTION: {
+      const float value = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: sticks_[static_cast<size_t>(Stick::LeftX)] = value; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: sticks_[static_cast<size_t>(Stick::LeftY)] = value; break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: sticks_[static_cast<size_t>(Stick::RightX)] = value; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: sticks_[static_cast<size_t>(Stick::RightY)] = value; break;
+        default: break;  // the triggers feed no axis
+      }
       break;
+    }
     case SDL_CONTROLLERBUTTONDOWN:
-      padPressed_.insert(e.cbutton.button);
+      if (const auto button = detail::padButtonFromSdl(e.cbutton.button)) padPressed_.set(static_cast<size_t>(*button));
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) wheel_ += kWheelPerNotch;
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) wheel_ -= kWheelPerNotch;
       break;
@@ -165,20 +183,19 @@ void InputService::pointerUp(std::int64_t id, glm::vec2 position) {
   it->released = true;
 }
 
-float InputService::keyAxis(SDL_Keycode negative1, SDL_Keycode negative2, SDL_Keycode positive1,
-                            SDL_Keycode positive2) const {
+float InputService::keyAxis(Key negative1, Key negative2, Key positive1, Key positive2) const {
   float v = 0;
   if (getKey(negative1) || getKey(negative2)) v -= 1;
   if (getKey(positive1) || getKey(positive2)) v += 1;
   return v;
 }
 
-float InputService::stick(SDL_GameControllerAxis axis) const {
-  auto it = padAxes_.find(axis);
-  if (it == padAxes_.end() || std::fabs(it->second) < kStickDeadZone) return 0;
+float InputService::stick(Stick axis) const {
+  const float v = sticks_[static_cast<size_t>(axis)];
+  if (std::fabs(v) < kStickDeadZone) return 0;
   // Rescale past the dead zone so the stick still reaches ±1.
-  const float sign = it->second < 0 ? -1.0f : 1.0f;
-  return sign * (std::fabs(it->second) - kStickDeadZone) / (1 - kStickDeadZone);
+  const float sign = v < 0 ? -1.0f : 1.0f;
+  return sign * (std::fabs(v) - kStickDeadZone) / (1 - kStickDeadZone);
 }
 
 void InputService::fixedStep(World& /*world*/, float /*dt*/) {
@@ -219,17 +236,17 @@ float InputService::getAxis(std::string_view name) const {
     const bool devices = devicesFeed(moving ? Control::Joystick : Control::SwipeArea);
     const auto device = [devices](float v) { return devices ? v : 0.0f; };
     if (name == "Horizontal") {
-      return strongest({device(keyAxis(SDLK_a, SDLK_LEFT, SDLK_d, SDLK_RIGHT)),
-                        device(stick(SDL_CONTROLLER_AXIS_LEFTX)), joystick_.x, device(scripted)});
+      return strongest({device(keyAxis(Key::A, Key::Left, Key::D, Key::Right)), device(stick(Stick::LeftX)),
+                        joystick_.x, device(scripted)});
     }
     if (name == "Vertical") {
-      float keys = keyAxis(SDLK_s, SDLK_DOWN, SDLK_w, SDLK_UP);
-      if (getKey(SDLK_LSHIFT) || getKey(SDLK_RSHIFT)) keys *= kWalkFraction;
+      float keys = keyAxis(Key::S, Key::Down, Key::W, Key::Up);
+      if (getKey(Key::LeftShift) || getKey(Key::RightShift)) keys *= kWalkFraction;
       // SDL's stick y grows downwards; forward is up.
-      return strongest({device(keys), device(-stick(SDL_CONTROLLER_AXIS_LEFTY)), joystick_.y, device(scripted)});
+      return strongest({device(keys), device(-stick(Stick::LeftY)), joystick_.y, device(scripted)});
     }
-    if (name == "Mouse X") return strongest({swipe_.x, device(stick(SDL_CONTROLLER_AXIS_RIGHTX)), device(scripted)});
-    return strongest({swipe_.y, device(-stick(SDL_CONTROLLER_AXIS_RIGHTY)), device(scripted)});
+    if (name == "Mouse X") return strongest({swipe_.x, device(stick(Stick::RightX)), device(scripted)});
+    return strongest({swipe_.y, device(-stick(Stick::RightY)), device(scripted)});
   }
   if (name == "Mouse ScrollWheel") return strongest({wheel_, scripted});
   return clampAxis(scripted);

@@ -9,8 +9,7 @@ namespace platform {
 
 Camera* Camera::main(const World& world) {
   Camera* first = nullptr;
-  for (Camera* c : world.findAll<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (Camera* c : world.enabled<Camera>()) {
     if (c->gameObject().tag() == "MainCamera") return c;
     if (first == nullptr) first = c;
   }

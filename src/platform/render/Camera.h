@@ -13,6 +13,7 @@ class World;
 
 class Camera : public Component {
  public:
+  Camera() { listAs<Camera>(); }
   float fieldOfView = 55;   // vertical, degrees
   float nearClip = 0.3f;    // metres
   float farClip = 900;      // metres

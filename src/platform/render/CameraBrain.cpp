@@ -63,8 +63,7 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
 void CameraBrain::lateFrame(World& world, float /*dt*/) {
   const float dt = world.time().unscaledDeltaTime;  // cameras glide on in a paused game
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* cam : world.findAll<VirtualCamera>()) {
-    if (!cam->isActiveAndEnabled()) continue;
+  for (VirtualCamera* cam : world.enabled<VirtualCamera>()) {
     place(world, *cam, dt);
     if (best == nullptr || cam->priority > best->priority ||
         (cam->priority == best->priority && cam->activation() > best->activation())) {

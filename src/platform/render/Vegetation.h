@@ -20,6 +20,7 @@ class Heightmap;
 class Vegetation : public Component {
  public:
   enum class Kind : std::uint8_t { Pine, Broadleaf, Rock, Grass };
+  Vegetation() { listAs<Vegetation>(); }
   struct Instance {
     glm::vec3 position;  // on the ground, metres
     float yaw;           // radians

@@ -21,6 +21,7 @@ namespace platform {
 
 class VirtualCamera : public Component {
  public:
+  VirtualCamera() { listAs<VirtualCamera>(); }
   Ref<GameObject> follow;                   // followed object, optional
   Ref<GameObject> lookAt;                   // looked-at object, optional
   int priority = 10;                        // higher wins

@@ -6,8 +6,8 @@
 namespace platform {
 
 Terrain* Terrain::find(const World& world) {
-  for (Terrain* t : world.findAll<Terrain>()) {
-    if (t->isActiveAndEnabled() && t->heightmap) return t;
+  for (Terrain* t : world.enabled<Terrain>()) {
+    if (t->heightmap) return t;
   }
   return nullptr;
 }

@@ -15,9 +15,10 @@ class World;
 
 class Terrain : public Component {
  public:
+  Terrain() { listAs<Terrain>(); }
   std::shared_ptr<const Heightmap> heightmap;  // content/terrain/<name>.json
 
-  // The first active terrain of the live scenes, or nullptr.
+  // The first active terrain with a heightmap (the first enabled), or nullptr.
   static Terrain* find(const World& world);
 };
 

@@ -14,6 +14,7 @@ namespace platform {
 
 class Canvas : public Component {
  public:
+  Canvas() { listAs<Canvas>(); }
   glm::vec2 referenceResolution{1920, 1080};  // pixels the layout is written for
   float matchWidthOrHeight = 0.5f;            // 0 width, 1 height
   int sortOrder = 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/UiRenderer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -13,6 +14,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/AdOverlay.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/Widgets.h"
@@ -23,16 +25,25 @@ namespace {
 
 // How a controller button is named on a hint: the face buttons by their letter, the rest by
 // their usual short names.
-std::string padButtonLabel(const std::string& name) {
-  static const std::pair<const char*, const char*> kLabels[] = {
-      {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"start", "Start"}, {"back", "Back"},
-      {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"leftstick", "LS"}, {"rightstick", "RS"},
-      {"dpup", "D-pad \xE2\x86\x91"}, {"dpdown", "D-pad \xE2\x86\x93"},
-      {"dpleft", "D-pad \xE2\x86\x90"}, {"dpright", "D-pad \xE2\x86\x92"}};
-  for (const auto& [from, to] : kLabels) {
-    if (name == from) return to;
+std::string padButtonLabel(PadButton button) {
+  switch (button) {
+    case PadButton::A: return "A";
+    case PadButton::B: return "B";
+    case PadButton::X: return "X";
+    case PadButton::Y: return "Y";
+    case PadButton::Start: return "Start";
+    case PadButton::Back: return "Back";
+    case PadButton::LeftShoulder: return "LB";
+    case PadButton::RightShoulder: return "RB";
+    case PadButton::LeftStick: return "LS";
+    case PadButton::RightStick: return "RS";
+    case PadButton::DpadUp: return "D-pad \xE2\x86\x91";
+    case PadButton::DpadDown: return "D-pad \xE2\x86\x93";
+    case PadButton::DpadLeft: return "D-pad \xE2\x86\x90";
+    case PadButton::DpadRight: return "D-pad \xE2\x86\x92";
+    case PadButton::Guide: break;
   }
-  return name;
+  return std::string(padButtonName(button));
 }
 
 ImU32 packed(glm::vec4 c) {
@@ -160,6 +171,7 @@ void UiRenderer::draw(World& world, UiService& ui) {
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
   ImGui::PushFont(font_);
   for (const UiElement& e : ui.elements()) drawElement(ui, e);
+  if (const AdOverlay* ads = ui.adOverlay()) drawAds(*ads, ui.windowSize());
   if (ui.focusedField() == nullptr && activeField_ != nullptr) {
     activeField_ = nullptr;
     fieldWasActive_ = false;
@@ -391,10 +403,10 @@ void UiRenderer::drawPadFocus(const UiElement& e) {
 }
 
 void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
-  if (!b.showShortcut || (b.shortcut.empty() && b.padButton.empty())) return;
+  if (!b.showShortcut || (!b.shortcut && !b.padButton)) return;
   // The key, then the controller button: "Return · A".
-  std::string hint = b.shortcut;
-  if (!b.padButton.empty()) hint += (hint.empty() ? "" : " \xC2\xB7 ") + padButtonLabel(b.padButton);
+  std::string hint = b.shortcut ? std::string(keyName(*b.shortcut)) : std::string();
+  if (b.padButton) hint += (hint.empty() ? "" : " \xC2\xB7 ") + padButtonLabel(*b.padButton);
   ImDrawList& dl = *ImGui::GetWindowDrawList();
   const float px = std::min(26.0f * e.scale, e.screen.size.y * 0.3f);
   const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, 0, hint.c_str());
@@ -405,6 +417,107 @@ void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
   dl.AddRectFilled(boxMin, boxMax, packed(glm::vec4(0, 0, 0, b.interactable ? 0.6f : 0.3f)), pad);
   dl.AddText(font_, px, ImVec2(boxMin.x + pad, boxMin.y + pad * 0.5f),
              packed(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), hint.c_str());
+}
+
+namespace {
+
+// Text centred in a rectangle (one line), or wrapped from its top-left corner.
+void centredText(ImDrawList& dl, ImFont* font, float px, const UiRect& r, ImU32 col, const std::string& text) {
+  const ImVec2 extent = font->CalcTextSizeA(px, FLT_MAX, 0, text.c_str());
+  dl.AddText(font, px, ImVec2(r.min.x + (r.size.x - extent.x) * 0.5f, r.min.y + (r.size.y - extent.y) * 0.5f), col,
+             text.c_str());
+}
+
+const glm::vec4 kAdvertTag{0.98f, 0.78f, 0.2f, 1};  // the "Ad" mark's colour
+
+}  // namespace
+
+void UiRenderer::drawAds(const AdOverlay& ads, glm::vec2 window) {
+  for (const auto& [id, strip] : ads.banners()) drawBanner(strip.position, strip.text, ads.bannerPicture(), window);
+  if (ads.current()) drawFullScreen(ads, window);
+}
+
+void UiRenderer::drawBanner(int position, const std::string& text, const std::string& pictureName, glm::vec2 window) {
+  ImDrawList& dl = *ImGui::GetWindowDrawList();
+  const UiRect r = AdOverlay::bannerRect(position, window);
+  const float h = r.size.y;
+  dl.AddRectFilled(im(r.min), im(r.max()), packed(glm::vec4(0.1f, 0.07f, 0.05f, 0.95f)), h * 0.12f);
+  dl.AddRect(im(r.min), im(r.max()), packed(kAdvertTag), h * 0.12f, 0, std::max(1.0f, h * 0.03f));
+  // A picture of the game on the left, the text beside it, the "Ad" mark in the corner.
+  const glm::vec2 picMin = r.min + glm::vec2(h * 0.1f);
+  const glm::vec2 picSize(h * 0.8f * 4 / 3, h * 0.8f);
+  if (const Picture* picture = pictureName.empty() ? nullptr : pictures_.get(pictureName)) {
+    dl.PushClipRect(im(picMin), im(picMin + picSize), true);
+    picture->draw(dl, font_, picMin, picSize, glm::vec4(1));
+    dl.PopClipRect();
+  }
+  const UiRect textRect{glm::vec2(picMin.x + picSize.x + h * 0.2f, r.min.y), glm::vec2(r.max().x - picMin.x - picSize.x - h * 0.6f, h)};
+  const float px = h * 0.3f;
+  const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, textRect.size.x, text.c_str());
+  dl.AddText(font_, px, ImVec2(textRect.min.x, textRect.min.y + (h - extent.y) * 0.5f), packed(glm::vec4(1, 0.92f, 0.75f, 1)),
+             text.c_str(), nullptr, textRect.size.x);
+  const float tag = h * 0.22f;
+  dl.AddRectFilled(ImVec2(r.max().x - tag * 1.9f, r.min.y), ImVec2(r.max().x, r.min.y + tag * 1.2f), packed(kAdvertTag), h * 0.08f);
+  dl.AddText(font_, tag, ImVec2(r.max().x - tag * 1.6f, r.min.y + tag * 0.1f), packed(glm::vec4(0.1f, 0.07f, 0.05f, 1)), "Ad");
+}
+
+void UiRenderer::drawFullScreen(const AdOverlay& ads, glm::vec2 window) {
+  ImDrawList& dl = *ImGui::GetWindowDrawList();
+  const ads::AdShowing& showing = *ads.current();
+  const AdOverlay::HouseAdvert& advert = ads.currentHouseAdvert();
+  const AdOverlay::FullScreenLayout l = AdOverlay::fullScreenLayout(window);
+  const float s = l.scale;
+  dl.AddRectFilled(ImVec2(0, 0), im(window), packed(glm::vec4(0, 0, 0, 0.88f)));
+  dl.AddRectFilled(im(l.card.min), im(l.card.max()), packed(glm::vec4(0.13f, 0.09f, 0.07f, 1)), 36 * s);
+  dl.AddRect(im(l.card.min), im(l.card.max()), packed(kAdvertTag), 36 * s, 0, 4 * s);
+
+  if (const Picture* picture = advert.picture.empty() ? nullptr : pictures_.get(advert.picture)) {
+    dl.PushClipRect(im(l.picture.min), im(l.picture.max()), true);
+    picture->draw(dl, font_, l.picture.min, l.picture.size, glm::vec4(1));
+    dl.PopClipRect();
+  } else {
+    dl.AddRectFilled(im(l.picture.min), im(l.picture.max()), packed(glm::vec4(0.6f, 0.25f, 0.08f, 1)), 24 * s);
+  }
+  dl.AddText(font_, 84 * s, im(l.title.min), packed(glm::vec4(1, 0.85f, 0.45f, 1)), advert.title.c_str(), nullptr, l.title.size.x);
+  dl.AddText(font_, 46 * s, im(l.text.min), packed(glm::vec4(0.95f, 0.92f, 0.86f, 1)), advert.text.c_str(), nullptr, l.text.size.x);
+  // The "Ad" mark over the card's corner.
+  dl.AddRectFilled(im(l.card.min + glm::vec2(40, -22) * s), im(l.card.min + glm::vec2(140, 40) * s), packed(kAdvertTag), 12 * s);
+  centredText(dl, font_, 40 * s, UiRect{l.card.min + glm::vec2(40, -22) * s, glm::vec2(100, 62) * s},
+              packed(glm::vec4(0.1f, 0.07f, 0.05f, 1)), "Ad");
+
+  // The countdown to the advert's end, as a shrinking ring and whole seconds.
+  const double left = showing.secondsLeft();
+  const double length = std::max(showing.content().lengthSeconds, 1e-3);
+  const ImVec2 c = im(l.countdown.center());
+  const float radius = l.countdown.size.y * 0.5f;
+  dl.AddCircleFilled(c, radius, packed(glm::vec4(0, 0, 0, 0.6f)), 48);
+  if (left > 0) {
+    dl.PathArcTo(c, radius - 4 * s, arcAngle(0), arcAngle(static_cast<float>(360 * left / length)), 48);
+    dl.PathStroke(packed(kAdvertTag), 0, 6 * s);
+    centredText(dl, font_, 48 * s, l.countdown, packed(glm::vec4(1)), std::to_string(static_cast<int>(std::ceil(left))));
+  } else {
+    centredText(dl, font_, 48 * s, l.countdown, packed(glm::vec4(0.6f, 1, 0.6f, 1)), "0");
+  }
+
+  if (showing.closeAllowed()) {
+    const bool early = showing.content().rewarded && !showing.watchedToEnd();
+    dl.AddRectFilled(im(l.close.min), im(l.close.max()), packed(glm::vec4(1, 1, 1, 0.92f)), 18 * s);
+    const glm::vec2 m = l.close.center();
+    const float d = 24 * s;
+    const ImU32 ink = packed(early ? glm::vec4(0.55f, 0.1f, 0.08f, 1) : glm::vec4(0.1f, 0.07f, 0.05f, 1));
+    dl.AddLine(im(m - glm::vec2(d)), im(m + glm::vec2(d)), ink, 8 * s);
+    dl.AddLine(im(m + glm::vec2(d, -d)), im(m + glm::vec2(-d, d)), ink, 8 * s);
+    centredText(dl, font_, 26 * s, UiRect{glm::vec2(l.close.min.x, l.close.max().y), glm::vec2(l.close.size.x, 34 * s)},
+                packed(glm::vec4(0.85f, 0.82f, 0.75f, 1)), "Esc");
+  }
+  if (showing.content().rewarded) {
+    const char* note = showing.watchedToEnd() ? "Reward earned! You can close the advert now."
+                       : showing.closeAllowed() ? "Watch to the end for your reward. Closing now gives no reward."
+                                                : "Watch to the end for your reward.";
+    centredText(dl, font_, 44 * s, l.footer, packed(showing.watchedToEnd() ? glm::vec4(0.6f, 1, 0.6f, 1) : glm::vec4(1, 0.9f, 0.6f, 1)), note);
+  } else if (!showing.closeAllowed()) {
+    centredText(dl, font_, 40 * s, l.footer, packed(glm::vec4(0.8f, 0.78f, 0.72f, 1)), "The advert can be closed in a moment.");
+  }
 }
 
 }  // namespace platform

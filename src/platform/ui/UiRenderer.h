@@ -8,16 +8,18 @@
 // DejaVu Sans from Debian's fonts-dejavu-core. A missing font is an error naming the places
 // looked at (FontMissingError).
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "platform/ui/PictureLibrary.h"
 
 struct ImFont;
 struct ImGuiContext;
+struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -29,6 +31,7 @@ class Slider;
 class Joystick;
 class InputField;
 class Button;
+class AdOverlay;
 struct UiElement;
 
 class FontMissingError : public std::runtime_error {
@@ -75,6 +78,10 @@ class UiRenderer {
   void drawShortcut(const UiElement& e, const Button& button);
   // The ring round the button the controller's D-pad has focused.
   void drawPadFocus(const UiElement& e);
+  // The advert network's banners and full-screen advert, over everything else.
+  void drawAds(const AdOverlay& ads, glm::vec2 window);
+  void drawBanner(int position, const std::string& text, const std::string& picture, glm::vec2 window);
+  void drawFullScreen(const AdOverlay& ads, glm::vec2 window);
 
   ImGuiContext* context_ = nullptr;
   ImFont* font_ = nullptr;

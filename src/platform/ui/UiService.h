@@ -35,6 +35,7 @@
 
 namespace platform {
 
+class AdOverlay;
 class Canvas;
 class Component;
 class GameObject;
@@ -64,11 +65,6 @@ class UiService : public Service {
   void setWindowSize(glm::vec2 pixels);
   [[nodiscard]] glm::vec2 windowSize() const { return window_; }
 
-  void beginFrame(World& world) override;
-  void sceneUnloading(World& world, Scene& scene) override;
-  // Tells the input which on-screen controls the new scene has, shown or not.
-  void sceneActivated(World& world, Scene& scene) override;
-
   // Lays out every active canvas now (also done at the start of each frame and before drawing).
   const std::vector<UiElement>& layout(World& world);
   [[nodiscard]] const std::vector<UiElement>& elements() const { return elements_; }
@@ -90,7 +86,18 @@ class UiService : public Service {
   // Draws the UI over whatever the frame holds so far (the window calls it after the 3D scene).
   void drawOverlay(World& world);
 
+  // The adverts drawn over the UI. While a full-screen advert is up it takes every pointer, no
+  // widget hears a press or a shortcut, and the game is suspended (World::setSuspended).
+  void setAdOverlay(std::shared_ptr<AdOverlay> overlay) { ads_ = std::move(overlay); }
+  [[nodiscard]] const AdOverlay* adOverlay() const { return ads_.get(); }
+
  private:
+  // ---- Service: called by the World's frame only ----
+  void beginFrame(World& world) override;
+  void sceneUnloading(World& world, Scene& scene) override;
+  // Tells the input which on-screen controls the new scene has, shown or not.
+  void sceneActivated(World& world, Scene& scene) override;
+
   struct Capture {
     Ref<Component> handler;   // null: the press was swallowed
     bool inside = true;       // the pointer is still over the handler's rectangle
@@ -115,6 +122,7 @@ class UiService : public Service {
   Ref<Component> focused_;                      // the text field being edited
   Ref<Component> padFocus_;                     // the button the D-pad focused
   std::unique_ptr<UiRenderer> renderer_;
+  std::shared_ptr<AdOverlay> ads_;
 };
 
 }  // namespace platform

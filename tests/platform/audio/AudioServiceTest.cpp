@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "support/TestAccess.h"
 
 using namespace platform;
 
@@ -154,7 +155,7 @@ TEST_F(Mix, ADestroyedSourceFallsSilent) {
   s.Play();
   EXPECT_GT(level(), 0.05);
   world_.destroy(s.gameObject());
-  world_.processDestroys();
+  TestAccess::processDestroys(world_);
   EXPECT_EQ(level(), 0.0);
 }
 

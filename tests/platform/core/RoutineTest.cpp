@@ -87,6 +87,26 @@ TEST(Routine, TimeScaleZeroFreezesGameTimeWaitsButNotRealTimeOnes) {
   EXPECT_THAT(s.log, ElementsAre("begin", "real", "after 0.300000"));
 }
 
+// A suspended world (a full-screen advert over the game) holds game time as a zero time scale
+// would, and leaves the time scale as the game set it.
+TEST(Routine, ASuspendedWorldHoldsGameTimeAndPhysicsStepsButNotRealTime) {
+  World world;
+  auto& s = world.createObject("A").addComponent<Steps>();
+  int steps = 0;
+  s.startRoutine(s.timed(0.3));
+  s.startRoutine(s.realtime(0.3));
+  s.startRoutine(s.physics(&steps));
+  world.setSuspended(true);
+  world.runFrames(10, kFrame);
+  EXPECT_THAT(s.log, ElementsAre("begin", "real"));
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(world.time().timeScale, 1);
+  world.setSuspended(false);
+  world.runFrames(3, kFrame);
+  EXPECT_THAT(s.log, ElementsAre("begin", "real", "after 0.300000"));
+  EXPECT_GT(steps, 0);
+}
+
 TEST(Routine, NextFrameResumesOncePerFrame) {
   World world;
   auto& s = world.createObject("A").addComponent<Steps>();

@@ -1,0 +1,9 @@
+#include "ads/AdScripts.h"
+
+#include "ads/AdsManager.h"
+#include "ads/RewardedAdManager.h"
+
+void registerAdScripts(platform::TypeRegistry& registry) {
+  AdsManager::Register(registry);
+  RewardedAdManager::Register(registry);
+}

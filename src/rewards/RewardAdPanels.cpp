@@ -1,0 +1,81 @@
+#include "rewards/RewardAdPanels.h"
+
+#include "menu/AudioManager.h"
+#include "menu/CurrencyManager.h"
+#include "menu/MainMenu.h"
+#include "menu/PlayerSelManager.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/save/KeyValueStore.h"
+#include "ui/GameUIManager.h"
+
+namespace {
+
+constexpr double kMessageSeconds = 2;       // each message panel stays this long
+constexpr const char* kFreeSpinKey = "hasFreeSpin";
+
+void playSound(const char* name) {
+  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
+}
+
+}  // namespace
+
+void RewardAdPanels::CheckAndGiveReward(int RewardNum) {
+  switch (RewardNum) {
+    case 0:
+      playSound("CheckPoint");
+      if (MainMenu::instance) MainMenu::instance->FreeVedioReward();
+      break;
+    case 1: multiplyLastReward(2); break;
+    case 2: multiplyLastReward(3); break;
+    case 3: UnlockWithAd(); break;
+    case 4: _1FreeSpin(); break;
+    default: break;  // no such reward: the message alone
+  }
+  startRoutine(ShowFor(Reward));
+}
+
+void RewardAdPanels::SkippedAd() {
+  playSound("CheckPoint");
+  startRoutine(ShowFor(Skipped));
+}
+
+void RewardAdPanels::NoAdAvailable() {
+  playSound("CheckPoint");
+  startRoutine(ShowFor(Failed));
+}
+
+platform::Routine RewardAdPanels::ShowFor(platform::Ref<platform::GameObject> panel) {
+  if (panel) panel->setActive(true);
+  co_await platform::waitForSeconds(kMessageSeconds);
+  if (panel) panel->setActive(false);
+}
+
+// The end panel's multiplier: the wallet gives back the reward the panel credited and takes
+// the multiplied one instead.
+void RewardAdPanels::multiplyLastReward(int multiplier) {
+  if (!GameUIManager::Instance || !CurrencyManager::instance) return;
+  GameUIManager& ui = *GameUIManager::Instance;
+  CurrencyManager::instance->SubtractCoins(ui.TotalReward);
+  ui.TotalReward *= multiplier;
+  CurrencyManager::instance->AddCoins(ui.TotalReward);
+}
+
+void RewardAdPanels::UnlockWithAd() {
+  if (_playerSelManager) _playerSelManager->UnlockWithAd();
+}
+
+void RewardAdPanels::_1FreeSpin() { platform::KeyValueStore::of(world()).setInt(kFreeSpinKey, 1); }
+
+void RewardAdPanels::Register(platform::TypeRegistry& registry) {
+  registry.add<RewardAdPanels>("RewardAdPanels")
+      .field("Reward", &RewardAdPanels::Reward)
+      .field("Skipped", &RewardAdPanels::Skipped)
+      .field("Failed", &RewardAdPanels::Failed)
+      .field("_playerSelManager", &RewardAdPanels::_playerSelManager)
+      .op("CheckAndGiveReward", &RewardAdPanels::CheckAndGiveReward)
+      .op("SkippedAd", &RewardAdPanels::SkippedAd)
+      .op("NoAdAvailable", &RewardAdPanels::NoAdAvailable)
+      .op("UnlockWithAd", &RewardAdPanels::UnlockWithAd)
+      .op("_1FreeSpin", &RewardAdPanels::_1FreeSpin);
+}
