@@ -1,7 +1,7 @@
 // Kill points: the real game, killed (SIGKILL: no destructor, no close) right after each commit
 // its save store makes during a scripted play, and at random moments of a free-mode run. After
-// every kill the save file must pass SQLite's integrity check and hold every commit made before
-// the kill, the game must start again with exit 0, and no coin may be paid twice.
+// every kill the save file must pass SQLite's integrity check (the store opens it whole) and
+// hold every commit made before the kill, the game must start again with exit 0, and no coin may be paid twice.
 //
 // The game is a test build (EMBERWING_KILL_POINTS): its store appends each commit to the file
 // named by EMBERWING_COMMIT_LOG ("<n> <key>=<kind>:<value> ...") and kills itself after commit
@@ -31,8 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include <sqlite3.h>
-
+#include "platform/save/KeyValueStore.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -43,36 +42,32 @@ namespace {
 
 constexpr int kStartingGrant = 500;  // _CoinDefaultValue of the wallets in content/scenes
 
-// The save file as SQLite sees it, read without the game's store (which would repair it).
+// The save file as the next start finds it: the game's store opened on it, which checks it
+// whole (SQLite's integrity check) and would keep a damaged file aside.
 struct SavedFile {
-  std::string integrity = "cannot open";
-  std::map<std::string, std::string> values;  // key -> "int:5", "float:0.500000", "string:3bytes"
+  bool whole = false;  // opened as it was: not damaged, not kept aside
+  std::map<std::string, std::string> values;  // the keys asked for: "int:5", "float:0.500000", "string:3bytes"
 };
 
-SavedFile readSave(const fs::path& file) {
+// What the store holds at each key, in the commit log's notation; kinds are taken from `kinds`
+// (a key's last logged value), or read as ints.
+SavedFile readSave(const fs::path& dataDir, const std::map<std::string, std::string>& kinds,
+                   const std::vector<std::string>& alsoInts = {}) {
   SavedFile out;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return out;
-  }
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-    out.integrity = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-  }
-  sqlite3_finalize(s);
-  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &s, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      switch (sqlite3_column_int(s, 1)) {
-        case 1: out.values[key] = "int:" + std::to_string(sqlite3_column_int64(s, 2)); break;
-        case 2: out.values[key] = "float:" + std::to_string(static_cast<float>(sqlite3_column_double(s, 2))); break;
-        default: out.values[key] = "string:" + std::to_string(sqlite3_column_bytes(s, 2)) + "bytes"; break;
-      }
+  const platform::KeyValueStore store(dataDir);
+  out.whole = store.persistent() && store.keptAsidePath().empty();
+  auto read = [&](const std::string& key, const std::string& kind) {
+    if (!store.hasKey(key)) return;
+    if (kind.rfind("float:", 0) == 0) {
+      out.values[key] = "float:" + std::to_string(store.getFloat(key));
+    } else if (kind.rfind("string:", 0) == 0) {
+      out.values[key] = "string:" + std::to_string(store.getString(key).size()) + "bytes";
+    } else {
+      out.values[key] = "int:" + std::to_string(store.getInt(key));
     }
-  }
-  sqlite3_finalize(s);
-  sqlite3_close(db);
+  };
+  for (const auto& [key, value] : kinds) read(key, value);
+  for (const std::string& key : alsoInts) read(key, "int:");
   return out;
 }
 
@@ -80,6 +75,9 @@ int intValue(const SavedFile& save, const std::string& key, int missing = -1) {
   auto it = save.values.find(key);
   return it == save.values.end() || it->second.rfind("int:", 0) != 0 ? missing : std::stoi(it->second.substr(4));
 }
+
+// The keys the scenarios' expectations read.
+const std::vector<std::string> kCheckedKeys = {"Coins", "firstTimeUpdate", "ModeToPlay", "SelectedPlayer", "Cars0", "Cars1"};
 
 // The commit log: commit numbers in order, and the values every logged commit left.
 struct CommitLog {
@@ -205,7 +203,7 @@ TEST_P(KillPoint, EveryCommitOfTheScriptedPlaySurvivesAKillRightAfterIt) {
     const Outcome played = runGame(scenario.args, dir / "data", dir / "log", 0);
     ASSERT_EQ(played.exitCode, 0) << test::readFile(dir / "stderr.txt");
     commits = readLog(dir / "log").commits;
-    scenario.whenPlayed(readSave(dir / "data" / "prefs.sqlite3"));
+    scenario.whenPlayed(readSave(dir / "data", {}, kCheckedKeys));
   }
   ASSERT_GT(commits, 0) << "the play commits nothing: is the game a test build (EMBERWING_KILL_POINTS)?";
   for (int n = 1; n <= commits; ++n) {
@@ -215,8 +213,8 @@ TEST_P(KillPoint, EveryCommitOfTheScriptedPlaySurvivesAKillRightAfterIt) {
     ASSERT_TRUE(killed.killed) << "the game was not killed: " << test::readFile(dir / "stderr.txt");
     const CommitLog log = readLog(dir / "log");
     ASSERT_EQ(log.commits, n);
-    const SavedFile save = readSave(dir / "data" / "prefs.sqlite3");
-    ASSERT_EQ(save.integrity, "ok");
+    const SavedFile save = readSave(dir / "data", log.values);
+    ASSERT_TRUE(save.whole) << "the save file was damaged by the kill";
     for (const auto& [key, value] : log.values) {
       auto it = save.values.find(key);
       ASSERT_TRUE(it != save.values.end()) << "commit lost: " << key << "=" << value;
@@ -225,8 +223,8 @@ TEST_P(KillPoint, EveryCommitOfTheScriptedPlaySurvivesAKillRightAfterIt) {
     // The next start plays on from the file as it was left.
     const Outcome again = runGame(scenario.args, dir / "data", dir / "log-again", 0);
     ASSERT_EQ(again.exitCode, 0) << test::readFile(dir / "stderr.txt");
-    const SavedFile replayed = readSave(dir / "data" / "prefs.sqlite3");
-    EXPECT_EQ(replayed.integrity, "ok");
+    const SavedFile replayed = readSave(dir / "data", {}, kCheckedKeys);
+    EXPECT_TRUE(replayed.whole);
     scenario.whenPlayed(replayed);
   }
 }
@@ -246,9 +244,9 @@ TEST(KillPoint, AFreeModeRunKilledAtRandomMomentsLosesNothingAndPaysNothingTwice
     SCOPED_TRACE("kill " + std::to_string(k) + " at " + std::to_string(at) + " s");
     const Outcome killed = runGame(args, dir / "data", dir / "log", 0, at);
     ASSERT_TRUE(killed.killed || killed.exitCode == 0) << test::readFile(dir / "stderr.txt");
-    const SavedFile save = readSave(dir / "data" / "prefs.sqlite3");
-    ASSERT_EQ(save.integrity, "ok");
     const CommitLog log = readLog(dir / "log");
+    const SavedFile save = readSave(dir / "data", log.values, kCheckedKeys);
+    ASSERT_TRUE(save.whole) << "the save file was damaged by the kill";
     if (log.values.count("firstTimeUpdate") != 0) {
       EXPECT_EQ(intValue(save, "Coins"), kStartingGrant) << "the grant, once";
       EXPECT_EQ(intValue(save, "firstTimeUpdate"), 1);
@@ -261,7 +259,7 @@ TEST(KillPoint, AFreeModeRunKilledAtRandomMomentsLosesNothingAndPaysNothingTwice
   // And the game starts on it normally.
   const Outcome last = runGame({"--game-seconds", "0.5"}, dir / "data", dir / "log", 0);
   EXPECT_EQ(last.exitCode, 0) << test::readFile(dir / "stderr.txt");
-  grantPaidOnce(readSave(dir / "data" / "prefs.sqlite3"));
+  grantPaidOnce(readSave(dir / "data", {}, kCheckedKeys));
 }
 
 }  // namespace

@@ -21,8 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL_keycode.h>
-
 #include "game/GameWorld.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
@@ -33,6 +31,7 @@
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
+#include "platform/input/Keys.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/save/KeyValueStore.h"
 
@@ -94,12 +93,13 @@ std::string nonFinite(platform::World& world) {
 
 // Random input of a player who mashes: sticks, the game's keys, taps anywhere.
 void mash(platform::InputService& input, std::mt19937& rng) {
-  static const SDL_Keycode keys[] = {SDLK_SPACE, SDLK_e, SDLK_j, SDLK_f, SDLK_r, SDLK_t, SDLK_RETURN, SDLK_ESCAPE, SDLK_c};
+  using platform::Key;
+  static const Key keys[] = {Key::Space, Key::E, Key::J, Key::F, Key::R, Key::T, Key::Return, Key::Escape, Key::C};
   std::uniform_real_distribution<float> unit(0, 1);
   if (unit(rng) < 0.02f) input.scripted().holdAxis("Vertical", unit(rng) * 2 - 1);
   if (unit(rng) < 0.02f) input.scripted().holdAxis("Horizontal", unit(rng) * 2 - 1);
   if (unit(rng) < 0.01f) {
-    const SDL_Keycode key = keys[static_cast<size_t>(unit(rng) * (std::size(keys) - 1))];
+    const Key key = keys[static_cast<size_t>(unit(rng) * (std::size(keys) - 1))];
     input.scripted().keyDown(key);
     input.scripted().keyUp(key);
   }
