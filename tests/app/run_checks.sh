@@ -120,8 +120,9 @@ CASES
       { cat "$work/out"; echo "the summary does not show the run's events"; exit 1; }
     ;;
   headless_run_is_quiet)
-    # Headless there is no sound device: the game plays silently and says nothing about sound.
-    "$game" --headless --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"
+    # Headless there is no sound device: the game plays silently and says nothing about sound (a
+    # fixed seed, so the advert network's chosen share of failed loads logs nothing here).
+    "$game" --headless --game-seconds 3 --fast --seed 1 --data-dir "$work/data" 2>"$work/err"
     if grep -Eiq 'error|warning|alsa|al lib|openal|sound' "$work/err"; then
       cat "$work/err"; echo "a headless run logged a sound problem"; exit 1
     fi
@@ -130,7 +131,7 @@ CASES
     # A played run (a window, drawn offscreen here) with a device to play on (OpenAL Soft's null
     # driver stands in for a sound card): the device opens, so the game says nothing about sound,
     # as it would warn if it could not.
-    ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen "$game" --game-seconds 2 --fast --data-dir "$work/data" 2>"$work/err"
+    ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen "$game" --game-seconds 2 --fast --seed 1 --data-dir "$work/data" 2>"$work/err"
     if grep -Eiq 'error|warning|sound' "$work/err"; then cat "$work/err"; echo "the device did not open"; exit 1; fi
     grep -qx 'scene "menu" is live' "$work/err" || { cat "$work/err"; echo "menu never went live"; exit 1; }
     ;;
