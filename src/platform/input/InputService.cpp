@@ -50,7 +50,13 @@ void InputService::openControllers() {
   // start-up take the same path.
 }
 
-void InputService::handleEvent(const SDL_Event& event) { pending_.push_back(event); }
+void InputService::handleEvent(const SDL_Event& event) {
+  if (!replaying_) pending_.push_back(event);
+}
+
+void InputService::notePress(std::string path) {
+  if (keepFrameInput_) pressesPending_.push_back(std::move(path));
+}
 
 void InputService::beginFrame(World& world) {
   keysPressed_.clear();
@@ -68,6 +74,12 @@ void InputService::beginFrame(World& world) {
   std::vector<SDL_Event> events;
   events.swap(pending_);
   for (const SDL_Event& e : events) apply(e);
+  if (keepFrameInput_) {
+    frame_.events = std::move(events);
+    frame_.axes = scriptedAxes_;
+    frame_.presses.clear();
+    frame_.presses.swap(pressesPending_);
+  }
 }
 
 void InputService::apply(const SDL_Event& e) {

@@ -106,6 +106,27 @@ class InputService : public Service {
   void setScriptedAxis(const std::string& name, float value);
   void clearScriptedAxes() { scriptedAxes_.clear(); }
 
+  // ---- recording and replaying a run ----
+  // Everything that reached the game in one frame: the events applied at its start, the
+  // scripted axes held through it, and the buttons pressed by path since the frame before
+  // (notePress). Together with the frame's length this is the whole of a run's input.
+  struct FrameInput {
+    std::vector<SDL_Event> events;
+    std::map<std::string, float, std::less<>> axes;
+    std::vector<std::string> presses;
+  };
+  // Keeps each frame's input for a recorder to read after the frame (off: nothing is kept).
+  void keepFrameInput(bool keep) { keepFrameInput_ = keep; }
+  [[nodiscard]] const FrameInput& frameInput() const { return frame_; }
+  // A button pressed by its object path from outside the UI's pointers (--press, input
+  // scripts, the autoplay bot, a replay), told here so a record holds it.
+  void notePress(std::string path);
+  // While replaying, window and device events are ignored: the record's own arrive through
+  // replayEvent and the record's axes through setScriptedAxes.
+  void setReplaying(bool replaying) { replaying_ = replaying; }
+  void replayEvent(const SDL_Event& event) { pending_.push_back(event); }
+  void setScriptedAxes(std::map<std::string, float, std::less<>> axes) { scriptedAxes_ = std::move(axes); }
+
   static constexpr float kStickDeadZone = 0.2f;    // stick travel ignored around the centre
   static constexpr float kWheelPerNotch = 0.1f;    // "Mouse ScrollWheel" per wheel notch
 
@@ -139,6 +160,10 @@ class InputService : public Service {
   std::map<std::string, float, std::less<>> scriptedAxes_;
   std::unique_ptr<ScriptedInput> scripted_;
   bool controllersOpen_ = false;
+  bool keepFrameInput_ = false;
+  bool replaying_ = false;
+  FrameInput frame_;                          // the last frame's input, when kept
+  std::vector<std::string> pressesPending_;   // noted since the last beginFrame
 };
 
 }  // namespace platform
