@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
   if (line.contentDir.empty()) options.engine.renderedAudioDir = executableDir(argv[0]) / "audio";
   // Recorded and replayed runs load in the same frames, whatever the machine's speed.
   options.waitForLoadingThread = line.fast || replayed || !line.record.empty();
+  options.repeatable = options.waitForLoadingThread;
+  if (replayed) options.clockStart = replayed->clockStart;
 
   std::unique_ptr<platform::World> world;
   try {

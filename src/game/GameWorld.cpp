@@ -5,12 +5,14 @@
 #include "game/GameScripts.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/services/LocalClock.h"
 
 namespace game {
 
@@ -66,6 +68,12 @@ std::unique_ptr<platform::World> buildWorld(const WorldOptions& options) {
   }
   platform::addEngineServices(*world, options.engine);
   world->scenes().setWaitForLoadingThread(options.waitForLoadingThread);
+  if (options.repeatable) {
+    if (auto* network = world->service<platform::ads::LocalAdNetwork>()) network->setStepped(true);
+    if (auto* clock = world->service<platform::LocalClock>()) {
+      clock->followFrames(options.clockStart.value_or(platform::LocalClock::ticksOf(platform::LocalClock::localNow())));
+    }
+  }
   return world;
 }
 

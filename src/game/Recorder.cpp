@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/services/LocalClock.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ Recorder::Recorder(platform::World& world, const std::filesystem::path& contentD
   record_.seed = world.config().seed;
   record_.contentHash = contentHash(contentDir);
   if (auto* saved = world.service<platform::KeyValueStore>()) record_.saves = saved->entries();
+  if (auto* clock = world.service<platform::LocalClock>()) record_.clockStart = clock->nowTicks();
   if (auto* input = world.service<platform::InputService>()) {
     input->keepFrameInput(true);
     record_.windowWidth = static_cast<int>(input->windowSize().x);

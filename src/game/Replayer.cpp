@@ -46,6 +46,9 @@ double Replayer::next(platform::World& world) {
 
 std::uint64_t replayRun(const RunRecord& record, WorldOptions options) {
   options.seed = record.seed;
+  options.waitForLoadingThread = true;
+  options.repeatable = true;
+  options.clockStart = record.clockStart;
   auto world = buildWorld(options);
   Replayer replay(record, options.contentDir);
   if (!replay.start(*world)) throw RecordError("the record's scene did not load");

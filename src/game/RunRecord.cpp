@@ -188,6 +188,7 @@ void RunRecord::write(const fs::path& file) const {
   out << "content " << hex(contentHash) << '\n';
   out << fmt::format("start {} {} {} {}\n", opt(start.mode), opt(start.level), opt(start.creature), scene);
   out << fmt::format("window {} {}\n", windowWidth, windowHeight);
+  out << "clock " << clockStart << '\n';
   for (const auto& e : saves) {
     const std::string value = e.kind == 'i' ? std::to_string(e.i) : e.kind == 'f' ? f9(e.f) : escape(e.s);
     out << "save " << e.kind << ' ' << escape(e.key) << ' ' << value << '\n';
@@ -267,6 +268,8 @@ RunRecord RunRecord::read(const fs::path& file) {
       } else if (w[0] == "window" && w.size() == 3) {
         record.windowWidth = std::stoi(w[1]);
         record.windowHeight = std::stoi(w[2]);
+      } else if (w[0] == "clock" && w.size() == 2) {
+        record.clockStart = std::stoull(w[1]);
       } else if (w[0] == "save" && w.size() == 4 && w[1].size() == 1) {
         platform::KeyValueStore::Entry e;
         e.kind = w[1][0];

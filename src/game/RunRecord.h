@@ -7,6 +7,7 @@
 //   content 5d41402abc4b2a76             contentHash() of the content folder it ran on
 //   start 1 -1 0 2                       mode, level, creature (-1: not chosen), scene
 //   window 1920 1080                     the input's window size, pixels
+//   clock 638712345678901234             the local clock at the start (ticks; it then runs on the frames)
 //   save i Coins 250                     the saved values at the start (i, f or s; strings escaped)
 //   0 dt 0.016666666666666666            from frame 0 on, frames last this long (seconds)
 //   0 axis 1 Vertical                    from frame 0 on, the scripted axes (value, name) ...
@@ -63,6 +64,7 @@ struct RunRecord {
   int scene = kGameScene;
   int windowWidth = 1920;
   int windowHeight = 1080;
+  std::uint64_t clockStart = 0;                       // LocalClock ticks at the start
   std::vector<platform::KeyValueStore::Entry> saves;  // the save store at the start
   std::vector<Frame> frames;                          // one per frame run
   std::optional<std::uint64_t> stateHash;             // the state at the end, when it finished

@@ -23,6 +23,7 @@ game::WorldOptions optionsIn(const test::TempDir& data, std::uint64_t seed) {
   options.contentDir = EMBERWING_CONTENT_DIR;
   options.dataDir = data.path();
   options.seed = seed;
+  options.repeatable = true;
   return options;
 }
 
