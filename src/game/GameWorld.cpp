@@ -21,6 +21,9 @@ namespace {
 constexpr int kCareerMode = 0;
 constexpr const char* kModeKey = "ModeToPlay";
 constexpr const char* kCreatureKey = "SelectedPlayer";
+// Steps of a background scene build per frame in a repeatable run: about the 6 ms budget's
+// worth on a desktop, so a load there still spreads over a few frames.
+constexpr std::size_t kRepeatableBuildSteps = 400;
 
 // The game manager's component in a parsed scene, or nullptr.
 const platform::ComponentDesc* findGameManager(const std::vector<std::unique_ptr<platform::ObjectDesc>>& objects) {
@@ -69,6 +72,7 @@ std::unique_ptr<platform::World> buildWorld(const WorldOptions& options) {
   platform::addEngineServices(*world, options.engine);
   world->scenes().setWaitForLoadingThread(options.waitForLoadingThread);
   if (options.repeatable) {
+    world->scenes().setBuildSteps(kRepeatableBuildSteps);
     if (auto* network = world->service<platform::ads::LocalAdNetwork>()) network->setStepped(true);
     if (auto* clock = world->service<platform::LocalClock>()) {
       clock->followFrames(options.clockStart.value_or(platform::LocalClock::ticksOf(platform::LocalClock::localNow())));
