@@ -27,8 +27,8 @@ void Autoplay::steer(platform::World& world) {
   const bool climbing = now >= kTakeOff - kStopBeforeTakeOff && (!tookOff_ || now < tookOffAt_ + kClimbStraight);
   input->setScriptedAxis("Vertical", climbing ? 0.0f : 1.0f);
   if (okKey_ < 2 && now >= kCloseStartPanel) {
-    if (okKey_++ == 0) input->scripted().keyDown(SDLK_RETURN);
-    else input->scripted().keyUp(SDLK_RETURN);
+    if (okKey_++ == 0) input->scripted().keyDown(platform::Key::Return);
+    else input->scripted().keyUp(platform::Key::Return);
   }
   if (tookOff_ || now < kTakeOff) return;
   GameUIManager* ui = GameUIManager::Instance.get();

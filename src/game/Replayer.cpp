@@ -38,7 +38,7 @@ double Replayer::next(platform::World& world) {
   if (frame.dt) dt_ = *frame.dt;
   if (auto* input = world.service<platform::InputService>()) {
     if (frame.axes) input->setScriptedAxes(*frame.axes);
-    for (const SDL_Event& e : frame.events) input->replayEvent(e);
+    for (const std::string& e : frame.events) input->replayEvent(e);
   }
   for (const std::string& path : frame.presses) pressButton(world, path);
   return dt_;

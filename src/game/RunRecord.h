@@ -32,8 +32,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "game/GameWorld.h"
 #include "platform/save/KeyValueStore.h"
 
@@ -54,7 +52,7 @@ struct RunRecord {
   struct Frame {
     std::optional<double> dt;                                  // set: the frame length from here on
     std::optional<std::map<std::string, float, std::less<>>> axes;  // set: the held axes from here on
-    std::vector<SDL_Event> events;
+    std::vector<std::string> events;                          // InputService event lines
     std::vector<std::string> presses;
   };
 

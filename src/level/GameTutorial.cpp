@@ -41,11 +41,9 @@ void playSound(const char* name) {
 }
 }  // namespace
 
-void GameTutorial::awake() { Instance = this; }
-
 void GameTutorial::start() {
   logEvent(std::string(platform::analytics::AnalyticsSdk::kEventTutorialBegin));
-  Instance = this;
+  Instance = this;  // the game manager reads the spawn point from it once the level has started
   // The opening state: the action buttons the shared HUD shows on every level wait here for
   // their steps, and nothing of a later step is on screen.
   for (const auto* later : {&ClawAttackButton,

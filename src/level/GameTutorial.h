@@ -66,7 +66,6 @@ class GameTutorial : public platform::Behaviour {
   int Pressed = 0;      // claw presses counted; 4 once the fire button has been introduced
   bool Flyied = false;  // the fly button has been pressed once (the creature took off)
 
-  void awake() override;
   void start() override;
   void update() override;
 

@@ -1,7 +1,6 @@
 #include "rewards/RewardAdPanels.h"
 
 #include "menu/AudioManager.h"
-#include "menu/CurrencyManager.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/core/TypeRegistry.h"
@@ -26,8 +25,12 @@ void RewardAdPanels::CheckAndGiveReward(int RewardNum) {
       playSound("CheckPoint");
       if (MainMenu::instance) MainMenu::instance->FreeVedioReward();
       break;
-    case 1: multiplyLastReward(2); break;
-    case 2: multiplyLastReward(3); break;
+    case 1:
+      if (GameUIManager::Instance) GameUIManager::Instance->RewardMultiplier(2);
+      break;
+    case 2:
+      if (GameUIManager::Instance) GameUIManager::Instance->RewardMultiplier(3);
+      break;
     case 3: UnlockWithAd(); break;
     case 4: _1FreeSpin(); break;
     default: break;  // no such reward: the message alone
@@ -49,16 +52,6 @@ platform::Routine RewardAdPanels::ShowFor(platform::Ref<platform::GameObject> pa
   if (panel) panel->setActive(true);
   co_await platform::waitForSeconds(kMessageSeconds);
   if (panel) panel->setActive(false);
-}
-
-// The end panel's multiplier: the wallet gives back the reward the panel credited and takes
-// the multiplied one instead.
-void RewardAdPanels::multiplyLastReward(int multiplier) {
-  if (!GameUIManager::Instance || !CurrencyManager::instance) return;
-  GameUIManager& ui = *GameUIManager::Instance;
-  CurrencyManager::instance->SubtractCoins(ui.TotalReward);
-  ui.TotalReward *= multiplier;
-  CurrencyManager::instance->AddCoins(ui.TotalReward);
 }
 
 void RewardAdPanels::UnlockWithAd() {

@@ -35,5 +35,4 @@ class RewardAdPanels : public platform::Behaviour {
 
  private:
   platform::Routine ShowFor(platform::Ref<platform::GameObject> panel);
-  void multiplyLastReward(int multiplier);
 };

@@ -8,6 +8,7 @@
 #include "game/GameScripts.h"
 #include "menu/AudioManager.h"
 #include "menu/MenuScripts.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/terrain/Terrain.h"
+#include "platform/ui/UiComponents.h"
 #include "platform/ui/Widgets.h"
 #include "support/Recorder.h"
 #include "support/RunUntil.h"
@@ -170,7 +173,11 @@ TEST(GameSounds, TheSavedVolumesReachTheMixerAtStart) {
   saved.setFloat("SFXValue", -6);
   saved.setFloat("MasterValue", -3);
   auto& audio = world.addService<AudioService>(false, config.contentDir / "audio" / "mixer.json");
-  registerEngineComponents(world.registry());
+  registerUiComponents(world.registry());
+  registerTerrainComponents(world.registry());
+  registerRenderComponents(world.registry());
+  registerAnimationComponents(world.registry());
+  registerAudioComponents(world.registry());
   game::registerGameScripts(world.registry());
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrame(1.0 / 60);

@@ -91,16 +91,16 @@ TEST_F(Combat, ClawPressesCycleThroughTheThreeStepCombo) {
 
 // On foot the keys J and F press the claw and fire buttons.
 TEST_F(Combat, TheClawAndFireKeysWorkOnFoot) {
-  auto tapKey = [&](SDL_Keycode key) {
+  auto tapKey = [&](platform::Key key) {
     game.input->scripted().keyDown(key);
     game.run(1.0 / 60);
     game.input->scripted().keyUp(key);
     game.run(0.2);
   };
-  tapKey(SDLK_j);
+  tapKey(platform::Key::J);
   EXPECT_TRUE(animator().isInState("ClawAttack"));
   game.run(1);
-  tapKey(SDLK_f);
+  tapKey(platform::Key::F);
   EXPECT_TRUE(creature->FireParticle->activeSelf());
   EXPECT_TRUE(animator().isInState("FireAttack"));
 }

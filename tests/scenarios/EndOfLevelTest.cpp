@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/save/KeyValueStore.h"
 #include "platform/ui/Widgets.h"
+#include "scenarios/AdvertWorld.h"
 #include "scenarios/GameSceneWorld.h"
 #include "ui/GameUIManager.h"
 
@@ -247,6 +248,29 @@ TEST(RewardMultiplier, EachPanelOffersOneOfTheFirstTwoButtons) {
     for (int i = 0; i < 2; ++i) seen[i] = seen[i] || game.ui().RewardBtns[static_cast<size_t>(i)]->activeSelf();
   }
   EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+// The panel's button asks for a rewarded advert; watched to its end, it pays the multiple of the
+// failure's 50 (the first button doubles, the second triples).
+TEST(RewardMultiplier, TheShownButtonPaysTheMultipleAfterItsAdvert) {
+  test::AdvertWorld w(game::kGameScene);
+  ASSERT_TRUE(w.started());
+  GameUIManager& ui = *GameUIManager::Instance;
+  const int beforeLevel = CurrencyManager::instance->GetCoins();
+  GameManager::instance->LevelFailed();
+  w.game.run(5.1);
+  int shown = -1;
+  for (size_t i = 0; i < ui.RewardBtns.size(); ++i) {
+    if (ui.RewardBtns[i]->activeSelf()) shown = static_cast<int>(i);
+  }
+  ASSERT_GE(shown, 0);
+  const int multiplier = shown + 2;
+  ASSERT_TRUE(ui.RewardBtns[static_cast<size_t>(shown)]->getComponent<platform::Button>()->press());
+  ASSERT_TRUE(w.waitFor([&] { return CurrencyManager::instance->GetCoins() != beforeLevel + 50; }));
+  EXPECT_EQ(CurrencyManager::instance->GetCoins(), beforeLevel + 50 * multiplier);
+  EXPECT_FALSE(ui.RewardBtns[static_cast<size_t>(shown)]->activeSelf());
+  w.game.run(2.1);
+  EXPECT_EQ(ui.LevelFailRewardText->text, std::to_string(50 * multiplier));
 }
 
 }  // namespace

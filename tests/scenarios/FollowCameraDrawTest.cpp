@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "scenarios/FollowCameraWalks.h"
+#include "support/TestAccess.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ constexpr int kHeight = 360;
 double creatureShown(platform::World& world, platform::Display& display, platform::Renderer& renderer,
                      std::vector<std::uint8_t>& with) {
   display.captureNextFrame();
-  renderer.render(world);
+  platform::TestAccess::render(renderer, world);
   with = display.lastFrame();
   std::vector<platform::MeshRenderer*> meshes =
       BlendTreeController::Instance->gameObject().getComponentsInChildren<platform::MeshRenderer>();
   for (platform::MeshRenderer* m : meshes) m->setEnabled(false);
   display.captureNextFrame();
-  renderer.render(world);
+  platform::TestAccess::render(renderer, world);
   const std::vector<std::uint8_t>& without = display.lastFrame();
   size_t changed = 0;
   for (size_t i = 0; i + 3 < with.size(); i += 4) {

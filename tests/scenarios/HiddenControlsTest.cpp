@@ -27,8 +27,8 @@ struct Device {
 const Device kDevices[] = {
     {"keyboard",
      [](platform::InputService& in) {
-       in.scripted().keyDown(SDLK_w);
-       in.scripted().keyDown(SDLK_d);
+       in.scripted().keyDown(platform::Key::W);
+       in.scripted().keyDown(platform::Key::D);
      }},
     {"controller",
      [](platform::InputService& in) {
@@ -123,15 +123,15 @@ TEST(HiddenControls, ActionKeysActOnlyWhereTheirButtonCouldBePressed) {
   game.run(0.2);
   platform::Button& claw = *game.object("HUD/AbilityButtons/AttackButtons/ClawButton").getComponent<platform::Button>();
   platform::Button& fly = *game.object("HUD/AbilityButtons/FlyButton").getComponent<platform::Button>();
-  const auto tap = [&](SDL_Keycode key) {
+  const auto tap = [&](platform::Key key) {
     game.input->scripted().keyDown(key);
     game.run(0.05);
     game.input->scripted().keyUp(key);
     game.run(0.05);
   };
   // Hidden: before the controls appear.
-  tap(SDLK_j);
-  tap(SDLK_e);
+  tap(platform::Key::J);
+  tap(platform::Key::E);
   EXPECT_TRUE(claw.interactable);
   EXPECT_TRUE(fly.interactable);
   EXPECT_FALSE(BlendTreeController::Instance->IsFlying);
@@ -143,11 +143,11 @@ TEST(HiddenControls, ActionKeysActOnlyWhereTheirButtonCouldBePressed) {
   rect->anchorMin = rect->anchorMax = glm::vec2(1, 1);  // over the bottom-right corner
   rect->anchoredPosition = glm::vec2(-200, -200);
   panel.setActive(true);
-  tap(SDLK_j);
+  tap(platform::Key::J);
   EXPECT_TRUE(claw.interactable);
   // Uncovered, the same key presses it.
   panel.setActive(false);
-  tap(SDLK_j);
+  tap(platform::Key::J);
   EXPECT_FALSE(claw.interactable);
 }
 

@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
-#include "support/OffscreenGl.h"
+#include "scenarios/UiPictures.h"
 
 namespace {
 
@@ -19,22 +18,12 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 TEST(HudDraw, ACooldownSweepStaysInsideItsRoundButton) {
-  test::OffscreenGl gl(kWidth, kHeight);
   test::GameSceneWorld game(1, 1, 0);
   ASSERT_TRUE(game.loaded);
   auto* ui = game.world->service<platform::UiService>();
-  ui->setWindowSize({kWidth, kHeight});
-  platform::UiRenderer::Options options;
-  options.window = gl.window();
-  options.glContext = gl.context();
-  options.contentDir = EMBERWING_CONTENT_DIR;
-  ui->attachRenderer(std::make_unique<platform::UiRenderer>(options));
+  test::UiPictures pictures(*game.world, kWidth, kHeight);
   game.run(2.2);
-  const auto draw = [&] {
-    gl.clear(0.3f, 0.5f, 0.35f);
-    ui->drawOverlay(*game.world);
-    return gl.pixels();
-  };
+  const auto draw = [&] { return pictures.draw({0.3f, 0.5f, 0.35f}); };
 
   const struct {
     const char* button;
@@ -48,7 +37,7 @@ TEST(HudDraw, ACooldownSweepStaysInsideItsRoundButton) {
     platform::GameObject& fill = *button.findChild(k.fill);
     ASSERT_TRUE(fill.activeSelf());
     const auto during = draw();
-    gl.savePng(std::string("hud_cooldown_") + k.fill + ".png", during);
+    pictures.save(std::string("hud_cooldown_") + k.fill + ".png", during);
     fill.setActive(false);
     const auto before = draw();  // the same frame without the sweep
     fill.setActive(true);

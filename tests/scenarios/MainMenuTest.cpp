@@ -146,9 +146,9 @@ TEST(MainMenu, EscapeClosesTheOpenPanel) {
   test::MenuWorld m;
   m.at("Canvas/ChangenameBox").setActive(false);  // the first run's name dialog
   const auto escape = [&m] {
-    m.game.input->scripted().keyDown(SDLK_ESCAPE);
+    m.game.input->scripted().keyDown(platform::Key::Escape);
     m.game.run(2 * test::kFrame);
-    m.game.input->scripted().keyUp(SDLK_ESCAPE);
+    m.game.input->scripted().keyUp(platform::Key::Escape);
     m.game.run(2 * test::kFrame);
   };
   for (const char* panel : {"Canvas/SettingsPanel", "PrizeWheel/SpinPanel", "Canvas/AvatarPanel"}) {
@@ -178,19 +178,19 @@ TEST(MainMenu, TheControllersDpadReachesTheLastLevelAndAPressesIt) {
   m.menu().CareerModeSel();
   m.game.world->scenes().setBuildBudget(std::chrono::microseconds(200));
   auto& ui = *m.game.world->service<platform::UiService>();
-  const auto pad = [&m](SDL_GameControllerButton button) {
+  const auto pad = [&m](platform::PadButton button) {
     m.game.input->scripted().padButtonDown(button);
     m.game.run(test::kFrame);
     m.game.input->scripted().padButtonUp(button);
     m.game.run(test::kFrame);
   };
-  pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  pad(platform::PadButton::DpadDown);
   ASSERT_EQ(ui.padFocus(), &m.widget<platform::Button>(std::string(kGrid) + "1")) << "the first press focuses";
-  for (int i = 0; i < 4; ++i) pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-  for (int i = 0; i < 3; ++i) pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // nothing further right: the focus stays
+  for (int i = 0; i < 4; ++i) pad(platform::PadButton::DpadRight);
+  for (int i = 0; i < 3; ++i) pad(platform::PadButton::DpadDown);
+  pad(platform::PadButton::DpadRight);  // nothing further right: the focus stays
   ASSERT_EQ(ui.padFocus(), &m.widget<platform::Button>(std::string(kGrid) + "20"));
-  m.game.input->scripted().padButtonDown(SDL_CONTROLLER_BUTTON_A);
+  m.game.input->scripted().padButtonDown(platform::PadButton::A);
   m.game.run(test::kFrame);
   EXPECT_EQ(MainMenu::levelNumber, 20);
   EXPECT_TRUE(m.shown("Canvas/LoadingScreen"));

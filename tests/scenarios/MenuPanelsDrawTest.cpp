@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UiRenderer.h"
+#include "platform/ui/UiService.h"
 #include "scenarios/MenuWorld.h"
-#include "support/OffscreenGl.h"
+#include "scenarios/UiPictures.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ struct Size {
 };
 
 constexpr Rgb kGold{255, 204, 89};
+constexpr glm::vec3 kGround{0.2f, 0.3f, 0.25f};  // the plain colour the panels are drawn over
 
 const Panel kPanels[] = {
     {"main", "", false, "Canvas/MainMenuPanel/Title", {255, 224, 140}},
@@ -64,15 +65,9 @@ class MenuPanels : public ::testing::TestWithParam<Size> {};
 
 TEST_P(MenuPanels, EveryPanelDrawsItsTitle) {
   const Size size = GetParam();
-  test::OffscreenGl gl(size.width, size.height);
   test::MenuWorld m;
   auto& ui = *m.game.world->service<platform::UiService>();
-  ui.setWindowSize({size.width, size.height});
-  platform::UiRenderer::Options options;
-  options.window = gl.window();
-  options.glContext = gl.context();
-  options.contentDir = EMBERWING_CONTENT_DIR;
-  ui.attachRenderer(std::make_unique<platform::UiRenderer>(options));
+  test::UiPictures pictures(*m.game.world, size.width, size.height);
   for (const Panel& panel : kPanels) {
     SCOPED_TRACE(panel.name);
     const std::string open = panel.open;
@@ -80,19 +75,15 @@ TEST_P(MenuPanels, EveryPanelDrawsItsTitle) {
     if (!open.empty()) m.at(open).setActive(true);
     if (open.find("PlayerSelectionPanel/") != std::string::npos) m.at("Canvas/PlayerSelectionPanel").setActive(true);
     m.game.run(2 * test::kFrame);
-    gl.clear(0.2f, 0.3f, 0.25f);
-    ui.drawOverlay(*m.game.world);
-    const auto px = gl.pixels();
-    gl.savePng("menu_" + std::string(panel.name) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png", px);
+    const auto px = pictures.draw(kGround);
+    pictures.save("menu_" + std::string(panel.name) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png", px);
     const platform::UiElement* title = ui.find(m.at(panel.title));
     ASSERT_NE(title, nullptr);
     const platform::UiRect rect = title->screen;
     const float drawn = titleCover(px, size.width, rect, panel.colour);
     // The same frame without the title: its letters were what covered the rectangle.
     m.at(panel.title).setActive(false);
-    gl.clear(0.2f, 0.3f, 0.25f);
-    ui.drawOverlay(*m.game.world);
-    const float without = titleCover(gl.pixels(), size.width, rect, panel.colour);
+    const float without = titleCover(pictures.draw(kGround), size.width, rect, panel.colour);
     m.at(panel.title).setActive(true);
     EXPECT_GT(drawn, 0.01f);
     EXPECT_LT(without, drawn * 0.25f);
@@ -105,25 +96,17 @@ TEST_P(MenuPanels, EveryPanelDrawsItsTitle) {
 TEST(MenuPanels, TheControllersFocusIsDrawnRoundItsButton) {
   constexpr int kWidth = 1280;
   constexpr int kHeight = 720;
-  test::OffscreenGl gl(kWidth, kHeight);
   test::MenuWorld m;
   auto& ui = *m.game.world->service<platform::UiService>();
-  ui.setWindowSize({kWidth, kHeight});
-  platform::UiRenderer::Options options;
-  options.window = gl.window();
-  options.glContext = gl.context();
-  options.contentDir = EMBERWING_CONTENT_DIR;
-  ui.attachRenderer(std::make_unique<platform::UiRenderer>(options));
-  m.game.input->scripted().padButtonDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  test::UiPictures pictures(*m.game.world, kWidth, kHeight);
+  m.game.input->scripted().padButtonDown(platform::PadButton::DpadDown);
   m.game.run(test::kFrame);
-  m.game.input->scripted().padButtonUp(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  m.game.input->scripted().padButtonUp(platform::PadButton::DpadDown);
   m.game.run(test::kFrame);
   auto& play = m.widget<platform::Button>("Canvas/MainMenuPanel/PlayButton");
   ASSERT_EQ(ui.padFocus(), &play) << "the first press focuses the panel's a button";
-  gl.clear(0.2f, 0.3f, 0.25f);
-  ui.drawOverlay(*m.game.world);
-  const auto px = gl.pixels();
-  gl.savePng("menu_padfocus_1280x720.png", px);
+  const auto px = pictures.draw(kGround);
+  pictures.save("menu_padfocus_1280x720.png", px);
   const platform::UiRect button = ui.find(play.gameObject())->screen;
   // A strip along the left edge, just outside the button, in the ring's colour.
   const platform::UiRect strip{{button.min.x - 6, button.min.y + 20}, {2, button.size.y - 40}};

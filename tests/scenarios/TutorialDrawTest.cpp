@@ -12,7 +12,7 @@
 #include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiService.h"
 #include "scenarios/TutorialPlayer.h"
-#include "support/OffscreenGl.h"
+#include "scenarios/UiPictures.h"
 
 namespace {
 
@@ -20,30 +20,20 @@ using test::kButtons;
 using test::kUi;
 
 struct TutorialDraw : test::TutorialPlayer, ::testing::WithParamInterface<glm::ivec2> {
-  TutorialDraw() : gl(GetParam().x, GetParam().y) {}
   void SetUp() override {
     TutorialPlayer::SetUp();
     ui = game.world->service<platform::UiService>();
-    ui->setWindowSize(GetParam());
-    platform::UiRenderer::Options options;
-    options.window = gl.window();
-    options.glContext = gl.context();
-    options.contentDir = EMBERWING_CONTENT_DIR;
-    ui->attachRenderer(std::make_unique<platform::UiRenderer>(options));
+    pictures = std::make_unique<test::UiPictures>(*game.world, GetParam().x, GetParam().y);
     game.run(test::kFrame);
   }
-  std::vector<unsigned char> draw() {
-    gl.clear(0.3f, 0.5f, 0.35f);
-    ui->drawOverlay(*game.world);
-    return gl.pixels();
-  }
+  std::vector<std::uint8_t> draw() { return pictures->draw({0.3f, 0.5f, 0.35f}); }
   // `path` is on screen whole and draws `share` of its rectangle at least, nothing outside it.
   void expectDrawn(const std::string& path, const std::string& step, float share) {
     SCOPED_TRACE(step);
     platform::GameObject& o = game.object(path);
     ASSERT_TRUE(o.activeInHierarchy());
     const auto with = draw();
-    gl.savePng("tutorial_" + step + "_" + std::to_string(GetParam().x) + ".png", with);
+    pictures->save("tutorial_" + step + "_" + std::to_string(GetParam().x) + ".png", with);
     const auto* laidOut = ui->find(o);
     ASSERT_NE(laidOut, nullptr);
     const platform::UiRect r = laidOut->screen;
@@ -73,8 +63,8 @@ struct TutorialDraw : test::TutorialPlayer, ::testing::WithParamInterface<glm::i
     EXPECT_GT(inside, static_cast<int>(share * r.size.x * r.size.y));
   }
 
-  test::OffscreenGl gl;
   platform::UiService* ui = nullptr;
+  std::unique_ptr<test::UiPictures> pictures;  // after the world is made; gone before it
 };
 
 TEST_P(TutorialDraw, ThreeStepsShowTheirPictures) {

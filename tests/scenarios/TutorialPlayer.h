@@ -66,7 +66,12 @@ struct TutorialPlayer : ::testing::Test {
 
   // The steps up to the goat standing in front of the creature, its claw ring on.
   void walkToTheGoat() {
-    ASSERT_TRUE(press(std::string(kUi) + "ObjectivePanel/OkButton"));
+    // The first panel's OK by its key, as at a keyboard.
+    game.input->scripted().keyDown(platform::Key::Return);
+    game.run(test::kFrame);
+    game.input->scripted().keyUp(platform::Key::Return);
+    game.run(test::kFrame);
+    ASSERT_FALSE(shown(std::string(kUi) + "ObjectivePanel"));
     ASSERT_TRUE(shown(std::string(kUi) + "JoystickIntro"));
     ASSERT_TRUE(press(std::string(kUi) + "JoystickIntro/OkButton"));
     ASSERT_TRUE(shown("HUD/JoyStick"));

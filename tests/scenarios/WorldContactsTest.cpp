@@ -191,6 +191,24 @@ TEST_F(WorldContacts, ACoinCountsEachPlayerTouchUntilItGoes) {
   EXPECT_FALSE(alive);
 }
 
+// Walking into the cage breaks it open: what it held shows, the cage is pushed off and gone 5 s
+// later.
+TEST_F(WorldContacts, WalkingIntoTheCageBreaksItOpen) {
+  platform::GameObject& cage = game.object("Props/Cage");
+  const platform::Ref<platform::GameObject> alive(cage);
+  platform::GameObject& freed = *cage.findChild("Freed");
+  ASSERT_FALSE(freed.activeSelf());
+  const glm::vec3 at = cage.transform().position();
+  creature->transform().setPosition(ground(at + glm::vec3(0, 0, 4)) + glm::vec3(0, 0.2f, 0));
+  creature->transform().lookAt(glm::vec3(at.x, creature->transform().position().y, at.z));
+  game.run(0.3);
+  ASSERT_LT(walkUntil([&] { return freed.activeSelf(); }, 4), 4);
+  game.run(4.7);
+  EXPECT_TRUE(alive);
+  game.run(0.5);
+  EXPECT_FALSE(alive);
+}
+
 // A door opens on the creature's first walk into it and never reacts again.
 TEST_F(WorldContacts, ADoorOpensOnce) {
   platform::GameObject& door = game.world->instantiate(*game.world->scenes().prefab("props/door"));

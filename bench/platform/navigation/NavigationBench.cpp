@@ -26,6 +26,7 @@
 #include "platform/navigation/NavMeshInput.h"
 #include "platform/navigation/NavigationService.h"
 #include "platform/terrain/Terrain.h"
+#include "support/TestAccess.h"
 
 using namespace platform;
 
@@ -63,7 +64,7 @@ std::filesystem::path tempDataDir() {
 
 void BM_BakeValleyCold(benchmark::State& state) {
   ValleyWorld v({}, static_cast<int>(state.range(0)));  // no data folder: every bake builds
-  for (auto _ : state) v.nav->bake(*v.world);
+  for (auto _ : state) TestAccess::bake(*v.nav, *v.world);
   state.counters["tiles"] = v.nav->lastBake().tiles;
   state.counters["polygons"] = v.nav->lastBake().polygons;
 }
@@ -71,9 +72,9 @@ BENCHMARK(BM_BakeValleyCold)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMilliseco
 
 void BM_BakeValleyFromCache(benchmark::State& state) {
   ValleyWorld v(tempDataDir());
-  v.nav->bake(*v.world);  // writes the cache
+  TestAccess::bake(*v.nav, *v.world);  // writes the cache
   for (auto _ : state) {
-    v.nav->bake(*v.world);
+    TestAccess::bake(*v.nav, *v.world);
     if (!v.nav->lastBake().fromCache) state.SkipWithError("the cache was not used");
   }
 }
@@ -88,7 +89,7 @@ struct Scenario {
     std::uniform_real_distribution<float> d(-kSpread, kSpread);
     // Points on walkable ground only (not in a lake, not on a cliff), found on a baked mesh.
     ValleyWorld v({});
-    v.nav->bake(*v.world);
+    TestAccess::bake(*v.nav, *v.world);
     const auto map = valley();
     auto point = [&] {
       for (;;) {
@@ -107,7 +108,7 @@ void BM_CrowdEngine(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Scenario scenario(n);
   ValleyWorld v(tempDataDir());
-  v.nav->bake(*v.world);
+  TestAccess::bake(*v.nav, *v.world);
   std::vector<NavMeshAgent*> agents;
   for (int i = 0; i < n; ++i) {
     auto& o = v.world->createObject("Animal");
@@ -121,7 +122,7 @@ void BM_CrowdEngine(benchmark::State& state) {
   size_t step = 0;
   for (auto _ : state) {
     agents[step % agents.size()]->setDestination(scenario.goals[step % scenario.goals.size()]);
-    v.nav->fixedStep(*v.world, kStep);
+    TestAccess::fixedStep(*v.nav, *v.world, kStep);
     ++step;
   }
 }

@@ -21,6 +21,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/terrain/Terrain.h"
+#include "support/TestAccess.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void engineStep(benchmark::State& state) {
       const glm::vec2 w = wander(i, step);
       bodies[static_cast<size_t>(i)]->setVelocity({w.x, bodies[static_cast<size_t>(i)]->velocity().y, w.y});
     }
-    physics.fixedStep(world, kStep);
+    platform::TestAccess::fixedStep(physics, world, kStep);
     ++step;
   };
   for (int i = 0; i < kSettleSteps; ++i) one();
@@ -190,7 +191,7 @@ void engineKinematicStep(benchmark::State& state) {
       p += glm::vec3(w.x, 0.0f, w.y);
       p.y = map->height(p.x, p.z) + 1.0f;
     }
-    physics.fixedStep(world, kStep);
+    platform::TestAccess::fixedStep(physics, world, kStep);
     ++step;
   }
 }

@@ -49,7 +49,7 @@ void buildHud(World& world) {
     GameObject& b = world.createObject(icons[i], &canvas);
     place(b, {1, 1}, {-160.0f - static_cast<float>(i % 4) * 200, -160.0f - static_cast<float>(i / 4) * 200}, {170, 170});
     b.addComponent<Image>().sprite = icons[i];
-    b.addComponent<Button>().shortcut = std::string(1, static_cast<char>('1' + i));
+    b.addComponent<Button>().shortcut = static_cast<Key>(static_cast<int>(Key::Num1) + i);
   }
   for (int i = 0; i < 6; ++i) {
     GameObject& t = world.createObject("Label" + std::to_string(i), &canvas);

@@ -69,9 +69,10 @@ class AudioService : public Service {
   // Voices held now (tests).
   [[nodiscard]] size_t voiceCount() const { return voices_.size(); }
 
+ private:
+  // ---- Service: called by the World's frame only ----
   void lateFrame(World& world, float dt) override;
 
- private:
   struct Device;  // the OpenAL handles
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
   unsigned voiceFor(AudioSource& source);

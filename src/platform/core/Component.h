@@ -14,10 +14,13 @@
 // destroyed gets no further calls but onDisable/onDestroy.
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/core/TypeSlot.h"
 
 namespace platform {
 
@@ -27,6 +30,9 @@ class World;
 class Component;
 struct Time;
 struct ComponentType;
+namespace detail {
+class EnabledList;
+}
 
 // One side of a contact, as seen by the other side's behaviours.
 struct Contact {
@@ -67,10 +73,21 @@ class Component : public EngineObject {
   virtual void onCollisionEnter(const Contact& /*other*/) {}
   virtual void onCollisionExit(const Contact& /*other*/) {}
 
+ protected:
+  // Lists this component, while it is enabled, in the world's list for T
+  // (World::enabled<T>()): called by the constructor of a type a service serves.
+  template <class T>
+  void listAs() {
+    listSlot_ = static_cast<std::uint32_t>(detail::typeSlot<T>());
+  }
+
  private:
   friend class GameObject;
   friend class World;
   friend class SceneBuilder;
+  friend class detail::EnabledList;
+
+  static constexpr std::uint32_t kUnlisted = std::numeric_limits<std::uint32_t>::max();
 
   GameObject* owner_ = nullptr;
   const ComponentType* type_ = nullptr;  // set when made through the registry
@@ -81,6 +98,8 @@ class Component : public EngineObject {
   bool startQueued_ = false;             // waiting in the world's start queue
   bool destroying_ = false;              // destroy asked for; no further callbacks
   size_t liveSlot_ = 0;                  // index in the world's list of enabled components
+  std::uint32_t listSlot_ = kUnlisted;   // the world's typed list it joins while enabled
+  std::uint32_t listIndex_ = 0;          // its place in that list
 };
 
 class Behaviour : public Component {

@@ -79,15 +79,17 @@ class SceneManager {
   // finishes in the same frame on any machine (repeatable runs); nullopt: the time budget.
   void setBuildSteps(std::optional<std::size_t> steps) { buildSteps_ = steps; }
 
-  // Reads and builds an instance of a prefab now (World::instantiate).
-  std::unique_ptr<Scene> buildPrefab(const Prefab& prefab);
   std::shared_ptr<const Prefab> prefab(const std::string& name);
 
-  // Called by World: advance the load (start of frame), switch scenes (end of frame).
+ private:
+  friend class World;
+
+  // Called by World: advance the load (start of frame), switch scenes (end of frame), build an
+  // instance of a prefab now (World::instantiate).
   void update(bool wait = false);
   void activateIfReady();
+  std::unique_ptr<Scene> buildPrefab(const Prefab& prefab);
 
- private:
   struct Parsed {
     std::unique_ptr<SceneDesc> desc;
     std::string error;

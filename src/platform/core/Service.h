@@ -2,11 +2,16 @@
 // An engine service (physics, navigation, rendering, audio, input...) plugged into the frame
 // loop. Services are called in the order they were added, at the points named below; see
 // World::runFrame for the whole order.
+//
+// The hooks are the frame's own: only the World calls them (a script calling a physics step or
+// a render would break the frame's order). A service overrides them in its private part.
+// Tests of the engine reach them through TestAccess (tests/support/TestAccess.h).
 
 namespace platform {
 
 class World;
 class Scene;
+struct TestAccess;
 
 class Service {
  public:
@@ -14,6 +19,10 @@ class Service {
   virtual ~Service() = default;
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
+
+ private:
+  friend class World;
+  friend struct TestAccess;
 
   // Start of a frame, before anything else runs: poll input and window events.
   virtual void beginFrame(World& /*world*/) {}

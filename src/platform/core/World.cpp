@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 #include "platform/core/BuiltinComponents.h"
@@ -13,6 +14,35 @@ namespace platform {
 
 namespace {
 constexpr double kClockEpsilon = 1e-9;  // seconds; absorbs rounding when frame times add up
+}
+
+std::size_t detail::nextTypeSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+void detail::EnabledList::add(Component& c) {
+  c.listIndex_ = static_cast<std::uint32_t>(items_.size());
+  items_.push_back(&c);
+}
+
+void detail::EnabledList::remove(Component& c) {
+  if (c.listIndex_ < items_.size() && items_[c.listIndex_] == &c) {
+    items_[c.listIndex_] = nullptr;
+    holes_ = true;
+  }
+}
+
+void detail::EnabledList::compact() {
+  if (!holes_) return;
+  size_t out = 0;
+  for (Component* c : items_) {
+    if (c == nullptr) continue;
+    c->listIndex_ = static_cast<std::uint32_t>(out);
+    items_[out++] = c;
+  }
+  items_.resize(out);
+  holes_ = false;
 }
 
 void logHookFailure(const Component& component, const char* hook, const char* what) {
@@ -44,7 +74,10 @@ World::~World() {
   }
   scenes_.reset();
   // Last added first: a service may use one added before it (the renderer the window's context).
-  while (!services_.empty()) services_.pop_back();
+  while (!services_.empty()) {
+    foundServices_.clear();
+    services_.pop_back();
+  }
 }
 
 void World::setSettings(std::unique_ptr<Settings> settings) {
@@ -143,6 +176,11 @@ GameObject* World::find(std::string_view path) const {
 void World::addLive(Component& c) {
   c.liveSlot_ = live_.size();
   live_.push_back(&c);
+  if (c.listSlot_ != Component::kUnlisted) {
+    if (c.listSlot_ >= lists_.size()) lists_.resize(c.listSlot_ + 1);
+    if (!lists_[c.listSlot_]) lists_[c.listSlot_] = std::make_unique<detail::EnabledList>();
+    lists_[c.listSlot_]->add(c);
+  }
 }
 
 void World::removeLive(Component& c) {
@@ -150,9 +188,13 @@ void World::removeLive(Component& c) {
     live_[c.liveSlot_] = nullptr;
     liveHasHoles_ = true;
   }
+  if (c.listSlot_ < lists_.size() && lists_[c.listSlot_]) lists_[c.listSlot_]->remove(c);
 }
 
 void World::compactLive() {
+  for (const auto& list : lists_) {
+    if (list) list->compact();
+  }
   if (!liveHasHoles_) return;
   size_t out = 0;
   for (Component* c : live_) {
@@ -396,6 +438,11 @@ void World::activateScene(std::unique_ptr<Scene> scene) {
 // ---------------------------------------------------------------- the frame
 
 void World::runFrame(double realSeconds) {
+  if (inFrame_) {
+    // A script running a frame from inside one would call every hook out of the frame's order.
+    log::error("a frame was run from inside a frame; ignored");
+    return;
+  }
   struct InFrame {
     bool& flag;
     explicit InFrame(bool& f) : flag(f) { flag = true; }

@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnabledList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Service.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeSlot.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -88,6 +90,10 @@ class World {
   // Every component of type T on active objects of the live scenes, in scene order.
   template <class T>
   [[nodiscard]] std::vector<T*> findAll() const;
+  // The active, enabled components of a listed type T (one that calls listAs<T>()), in the
+  // order they were enabled, without walking the scenes (EnabledList.h).
+  template <class T>
+  [[nodiscard]] EnabledRange<T> enabled() const;
 
   // ---- the frame ----
   // Runs one frame that took realSeconds of real time.
@@ -107,6 +113,9 @@ class World {
   // ---- services ----
   template <class T, class... Args>
   T& addService(Args&&... args);
+  // The first service that is a T (a class or one of its interfaces), or null. After the first
+  // look-up of a type this is an index into a table, cheap enough for every physics step.
+  // Script thread only (the table is filled as types are looked up).
   template <class T>
   [[nodiscard]] T* service() const;
 
@@ -119,12 +128,23 @@ class World {
   void reportContentError(const std::string& message);
   std::function<void(const std::string&)> onContentError;
 
-  // ---- used by the engine's own pieces ----
   // Calls a script hook, logging (not propagating) what it throws.
   template <class F>
   void guarded(const Component& component, const char* hook, F&& call);
-  // Delivers a contact to the enabled behaviours of an object.
   enum class ContactKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
+ private:
+  // The engine's own pieces drive the lifecycle through the operations below; a script never
+  // can (a call out of the frame's order would wake, switch or tear down objects mid-pass).
+  // Tests of the engine reach them through TestAccess (tests/support/TestAccess.h).
+  friend class Component;
+  friend class GameObject;
+  friend class SceneManager;
+  friend class PhysicsWorld;
+  friend class Physics2D;
+  friend struct TestAccess;
+
+  // Delivers a contact to the enabled behaviours of an object.
   void sendContact(GameObject& target, ContactKind kind, const Contact& other);
   // Brings a component's enabled state in line with its flags and its object.
   void refresh(Component& component);
@@ -138,7 +158,6 @@ class World {
   void processDestroys();
   void flushStarts();
 
- private:
   struct DelayedDestroy {
     Ref<GameObject> object;
     Ref<Component> component;
@@ -170,6 +189,15 @@ class World {
   std::unique_ptr<SceneManager> scenes_;
   Random random_;
   std::vector<std::unique_ptr<Service>> services_;
+  // Looked-up services by type slot (TypeSlot.h): what service<T>() found for T, as a T*;
+  // emptied whenever the services change.
+  struct FoundService {
+    bool known = false;
+    void* service = nullptr;
+  };
+  mutable std::vector<FoundService> foundServices_;
+  // Enabled components of listed types, by type slot; each list stays where it is (a walk holds it).
+  std::vector<std::unique_ptr<detail::EnabledList>> lists_;
 
   std::vector<Component*> live_;        // enabled components in the order they were enabled
   bool liveHasHoles_ = false;
@@ -189,15 +217,29 @@ T& World::addService(Args&&... args) {
   auto service = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *service;
   services_.push_back(std::move(service));
+  foundServices_.clear();
   return ref;
 }
 
 template <class T>
 T* World::service() const {
+  const size_t slot = detail::typeSlot<T>();
+  if (slot < foundServices_.size() && foundServices_[slot].known) return static_cast<T*>(foundServices_[slot].service);
+  T* found = nullptr;
   for (const auto& s : services_) {
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    if ((found = dynamic_cast<T*>(s.get())) != nullptr) break;
   }
-  return nullptr;
+  if (slot >= foundServices_.size()) foundServices_.resize(slot + 1);
+  foundServices_[slot] = {true, found};
+  return found;
+}
+
+template <class T>
+EnabledRange<T> World::enabled() const {
+  static_assert(std::is_base_of_v<Component, T>);
+  static const std::vector<Component*> kNone;
+  const size_t slot = detail::typeSlot<T>();
+  return EnabledRange<T>(slot < lists_.size() && lists_[slot] ? lists_[slot]->items() : kNone);
 }
 
 template <class T>

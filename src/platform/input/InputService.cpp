@@ -1,12 +1,18 @@
 #include "platform/input/InputService.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+
+#include <fmt/format.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlKeys.h"
 
 namespace platform {
 
@@ -25,9 +31,116 @@ float strongest(std::initializer_list<float> values) {
   return clampAxis(best);
 }
 
+std::string f9(float v) { return fmt::format("{:.9g}", v); }
+
+std::string eventLine(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: return fmt::format("key down {} {}", e.key.keysym.sym, e.key.repeat);
+    case SDL_KEYUP: return fmt::format("key up {}", e.key.keysym.sym);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return fmt::format("mouse {} {} {} {} {}", e.type == SDL_MOUSEBUTTONDOWN ? "down" : "up", e.button.button,
+                         e.button.which, e.button.x, e.button.y);
+    case SDL_MOUSEMOTION: return fmt::format("mouse motion {} {} {}", e.motion.which, e.motion.x, e.motion.y);
+    case SDL_MOUSEWHEEL:
+      return fmt::format("mouse wheel {} {} {}", e.wheel.y, f9(e.wheel.preciseY), e.wheel.direction);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      return fmt::format("finger {} {} {} {} {} {}",
+                         e.type == SDL_FINGERDOWN ? "down" : e.type == SDL_FINGERUP ? "up" : "move",
+                         static_cast<std::int64_t>(e.tfinger.fingerId), f9(e.tfinger.x), f9(e.tfinger.y),
+                         f9(e.tfinger.dx), f9(e.tfinger.dy));
+    case SDL_CONTROLLERAXISMOTION: return fmt::format("pad axis {} {}", e.caxis.axis, e.caxis.value);
+    case SDL_CONTROLLERBUTTONDOWN: return fmt::format("pad down {}", e.cbutton.button);
+    case SDL_CONTROLLERBUTTONUP: return fmt::format("pad up {}", e.cbutton.button);
+    default: return {};  // window and device events change nothing a replay needs
+  }
+}
+
+// Parses one event from the words after the frame number; false when they name none.
+bool parseEvent(const std::vector<std::string>& w, SDL_Event& e) {
+  e = SDL_Event{};
+  const auto n = w.size();
+  const auto i = [&](std::size_t k) { return std::stoll(w.at(k)); };
+  const auto f = [&](std::size_t k) { return std::stof(w.at(k)); };
+  if (w[0] == "key" && n >= 3) {
+    e.type = w[1] == "down" ? SDL_KEYDOWN : SDL_KEYUP;
+    if (w[1] != "down" && w[1] != "up") return false;
+    e.key.keysym.sym = static_cast<SDL_Keycode>(i(2));
+    e.key.state = e.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    if (e.type == SDL_KEYDOWN) e.key.repeat = static_cast<Uint8>(i(3));
+    return true;
+  }
+  if (w[0] == "mouse" && n >= 2) {
+    if ((w[1] == "down" || w[1] == "up") && n == 6) {
+      e.type = w[1] == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = static_cast<Uint8>(i(2));
+      e.button.which = static_cast<Uint32>(i(3));
+      e.button.x = static_cast<Sint32>(i(4));
+      e.button.y = static_cast<Sint32>(i(5));
+      return true;
+    }
+    if (w[1] == "motion" && n == 5) {
+      e.type = SDL_MOUSEMOTION;
+      e.motion.which = static_cast<Uint32>(i(2));
+      e.motion.x = static_cast<Sint32>(i(3));
+      e.motion.y = static_cast<Sint32>(i(4));
+      return true;
+    }
+    if (w[1] == "wheel" && n == 5) {
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.y = static_cast<Sint32>(i(2));
+      e.wheel.preciseY = f(3);
+      e.wheel.direction = static_cast<Uint32>(i(4));
+      return true;
+    }
+    return false;
+  }
+  if (w[0] == "finger" && n == 7) {
+    if (w[1] == "down") e.type = SDL_FINGERDOWN;
+    else if (w[1] == "move") e.type = SDL_FINGERMOTION;
+    else if (w[1] == "up") e.type = SDL_FINGERUP;
+    else return false;
+    e.tfinger.fingerId = static_cast<SDL_FingerID>(i(2));
+    e.tfinger.x = f(3);
+    e.tfinger.y = f(4);
+    e.tfinger.dx = f(5);
+    e.tfinger.dy = f(6);
+    return true;
+  }
+  if (w[0] == "pad" && n >= 3) {
+    if (w[1] == "axis" && n == 4) {
+      e.type = SDL_CONTROLLERAXISMOTION;
+      e.caxis.axis = static_cast<Uint8>(i(2));
+      e.caxis.value = static_cast<Sint16>(i(3));
+      return true;
+    }
+    if (w[1] == "down" || w[1] == "up") {
+      e.type = w[1] == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+      e.cbutton.button = static_cast<Uint8>(i(2));
+      e.cbutton.state = e.type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
 }  // namespace
 
-InputService::InputService() : scripted_(std::make_unique<ScriptedInput>(*this)) {
+struct InputService::Sdl {
+  std::vector<SDL_Event> pending;                        // events since the last beginFrame
+  std::map<SDL_JoystickID, SDL_GameController*> pads;    // open controllers by instance id
+};
+
+InputService::InputService() : sdl_(std::make_unique<Sdl>()), scripted_(std::make_unique<ScriptedInput>(*this)) {
   // A finger is a finger and the mouse is the mouse: both become pointers of their own, so
   // neither may be synthesised from the other (that would press twice).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -35,7 +148,7 @@ InputService::InputService() : scripted_(std::make_unique<ScriptedInput>(*this))
 }
 
 InputService::~InputService() {
-  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  for (auto& [id, pad] : sdl_->pads) SDL_GameControllerClose(pad);
   if (controllersOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -51,16 +164,30 @@ void InputService::openControllers() {
 }
 
 void InputService::handleEvent(const SDL_Event& event) {
-  if (!replaying_) pending_.push_back(event);
+  if (!replaying_) sdl_->pending.push_back(event);
 }
 
 void InputService::notePress(std::string path) {
   if (keepFrameInput_) pressesPending_.push_back(std::move(path));
 }
 
+bool InputService::replayEvent(const std::string& line) {
+  SDL_Event e;
+  if (!parseEvent(words(line), e)) return false;
+  sdl_->pending.push_back(e);
+  return true;
+}
+
+std::string InputService::recordEvent(const SDL_Event& event) { return eventLine(event); }
+
+bool InputService::isEventLine(const std::string& line) {
+  SDL_Event e;
+  return parseEvent(words(line), e);
+}
+
 void InputService::beginFrame(World& world) {
-  keysPressed_.clear();
-  padPressed_.clear();
+  keysPressed_.reset();
+  padPressed_.reset();
   wheel_ = 0;
   // Nothing turns in a paused game: a swipe then is not kept for later.
   if (world.time().timeScale == 0) swipe_ = glm::vec2(0);
@@ -72,10 +199,13 @@ void InputService::beginFrame(World& world) {
     p.delta = glm::vec2(0);
   }
   std::vector<SDL_Event> events;
-  events.swap(pending_);
+  events.swap(sdl_->pending);
   for (const SDL_Event& e : events) apply(e);
   if (keepFrameInput_) {
-    frame_.events = std::move(events);
+    frame_.events.clear();
+    for (const SDL_Event& e : events) {
+      if (std::string line = eventLine(e); !line.empty()) frame_.events.push_back(std::move(line));
+    }
     frame_.axes = scriptedAxes_;
     frame_.presses.clear();
     frame_.presses.swap(pressesPending_);
@@ -85,12 +215,14 @@ void InputService::beginFrame(World& world) {
 void InputService::apply(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-      if (e.key.repeat == 0) {
-        keysDown_.insert(e.key.keysym.sym);
-        keysPressed_.insert(e.key.keysym.sym);
+      if (const auto key = detail::keyFromSdl(e.key.keysym.sym); key && e.key.repeat == 0) {
+        keysDown_.set(static_cast<size_t>(*key));
+        keysPressed_.set(static_cast<size_t>(*key));
       }
       break;
-    case SDL_KEYUP: keysDown_.erase(e.key.keysym.sym); break;
+    case SDL_KEYUP:
+      if (const auto key = detail::keyFromSdl(e.key.keysym.sym)) keysDown_.reset(static_cast<size_t>(*key));
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
         pointerDown(kMousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
@@ -117,23 +249,31 @@ void InputService::apply(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEADDED:
       if (controllersOpen_) {
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+          sdl_->pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
           log::info("game controller connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
         }
       }
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+      if (auto it = sdl_->pads.find(e.cdevice.which); it != sdl_->pads.end()) {
         SDL_GameControllerClose(it->second);
-        pads_.erase(it);
-        padAxes_.clear();  // a stick held on the lost pad must not stay deflected
+        sdl_->pads.erase(it);
+        sticks_.fill(0);  // a stick held on the lost pad must not stay deflected
       }
       break;
-    case SDL_CONTROLLERAXISMOTION:
-      padAxes_[e.caxis.axis] = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+    case SDL_CONTROLLERAXISMOTION: {
+      const float value = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: sticks_[static_cast<size_t>(Stick::LeftX)] = value; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: sticks_[static_cast<size_t>(Stick::LeftY)] = value; break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: sticks_[static_cast<size_t>(Stick::RightX)] = value; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: sticks_[static_cast<size_t>(Stick::RightY)] = value; break;
+        default: break;  // the triggers feed no axis
+      }
       break;
+    }
     case SDL_CONTROLLERBUTTONDOWN:
-      padPressed_.insert(e.cbutton.button);
+      if (const auto button = detail::padButtonFromSdl(e.cbutton.button)) padPressed_.set(static_cast<size_t>(*button));
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) wheel_ += kWheelPerNotch;
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) wheel_ -= kWheelPerNotch;
       break;
@@ -177,20 +317,19 @@ void InputService::pointerUp(std::int64_t id, glm::vec2 position) {
   it->released = true;
 }
 
-float InputService::keyAxis(SDL_Keycode negative1, SDL_Keycode negative2, SDL_Keycode positive1,
-                            SDL_Keycode positive2) const {
+float InputService::keyAxis(Key negative1, Key negative2, Key positive1, Key positive2) const {
   float v = 0;
   if (getKey(negative1) || getKey(negative2)) v -= 1;
   if (getKey(positive1) || getKey(positive2)) v += 1;
   return v;
 }
 
-float InputService::stick(SDL_GameControllerAxis axis) const {
-  auto it = padAxes_.find(axis);
-  if (it == padAxes_.end() || std::fabs(it->second) < kStickDeadZone) return 0;
+float InputService::stick(Stick axis) const {
+  const float v = sticks_[static_cast<size_t>(axis)];
+  if (std::fabs(v) < kStickDeadZone) return 0;
   // Rescale past the dead zone so the stick still reaches ±1.
-  const float sign = it->second < 0 ? -1.0f : 1.0f;
-  return sign * (std::fabs(it->second) - kStickDeadZone) / (1 - kStickDeadZone);
+  const float sign = v < 0 ? -1.0f : 1.0f;
+  return sign * (std::fabs(v) - kStickDeadZone) / (1 - kStickDeadZone);
 }
 
 void InputService::fixedStep(World& /*world*/, float /*dt*/) {
@@ -231,17 +370,17 @@ float InputService::getAxis(std::string_view name) const {
     const bool devices = devicesFeed(moving ? Control::Joystick : Control::SwipeArea);
     const auto device = [devices](float v) { return devices ? v : 0.0f; };
     if (name == "Horizontal") {
-      return strongest({device(keyAxis(SDLK_a, SDLK_LEFT, SDLK_d, SDLK_RIGHT)),
-                        device(stick(SDL_CONTROLLER_AXIS_LEFTX)), joystick_.x, device(scripted)});
+      return strongest({device(keyAxis(Key::A, Key::Left, Key::D, Key::Right)), device(stick(Stick::LeftX)),
+                        joystick_.x, device(scripted)});
     }
     if (name == "Vertical") {
-      float keys = keyAxis(SDLK_s, SDLK_DOWN, SDLK_w, SDLK_UP);
-      if (getKey(SDLK_LSHIFT) || getKey(SDLK_RSHIFT)) keys *= kWalkFraction;
+      float keys = keyAxis(Key::S, Key::Down, Key::W, Key::Up);
+      if (getKey(Key::LeftShift) || getKey(Key::RightShift)) keys *= kWalkFraction;
       // SDL's stick y grows downwards; forward is up.
-      return strongest({device(keys), device(-stick(SDL_CONTROLLER_AXIS_LEFTY)), joystick_.y, device(scripted)});
+      return strongest({device(keys), device(-stick(Stick::LeftY)), joystick_.y, device(scripted)});
     }
-    if (name == "Mouse X") return strongest({swipe_.x, device(stick(SDL_CONTROLLER_AXIS_RIGHTX)), device(scripted)});
-    return strongest({swipe_.y, device(-stick(SDL_CONTROLLER_AXIS_RIGHTY)), device(scripted)});
+    if (name == "Mouse X") return strongest({swipe_.x, device(stick(Stick::RightX)), device(scripted)});
+    return strongest({swipe_.y, device(-stick(Stick::RightY)), device(scripted)});
   }
   if (name == "Mouse ScrollWheel") return strongest({wheel_, scripted});
   return clampAxis(scripted);

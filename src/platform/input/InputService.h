@@ -16,17 +16,17 @@
 // step, an end-of-level sequence) therefore stops every device with them. A scene that has no
 // such control at all (a test scene, a gallery) lets the devices steer directly.
 //
+// Keys and controller buttons go by the engine's names (Keys.h); SDL's codes stay inside.
 // Events reach the service through handleEvent (the window's event listener, or a test); a
 // frame's events are applied at the next beginFrame, so a key pressed and released between two
 // frames still reads as pressed once. Pointers are in window pixels, y down. Touch and mouse
 // both work everywhere: SDL is asked not to turn one into the other, and both become pointers.
 
-#include <SDL.h>
-
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +34,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Service.h"
+#include "platform/input/Keys.h"
+
+union SDL_Event;
 
 namespace platform {
 
@@ -59,18 +62,18 @@ class InputService : public Service {
   // Opens SDL's game-controller subsystem and any pads already plugged in (a windowed run).
   void openControllers();
 
-  // One SDL event; kept until the next beginFrame.
+  // One SDL event (from the display's event listener, or a test of the engine); kept until
+  // the next beginFrame.
   void handleEvent(const SDL_Event& event);
-  void beginFrame(World& world) override;
 
   // ---- what scripts read ----
   // The named axis in [-1, 1]; 0 for a name no source feeds.
   [[nodiscard]] float getAxis(std::string_view name) const;
-  [[nodiscard]] bool getKey(SDL_Keycode key) const { return keysDown_.count(key) != 0; }
-  [[nodiscard]] bool getKeyDown(SDL_Keycode key) const { return keysPressed_.count(key) != 0; }
-  [[nodiscard]] bool getPadButtonDown(SDL_GameControllerButton button) const {
-    return padPressed_.count(button) != 0;
-  }
+  // Held now; went down this frame.
+  [[nodiscard]] bool getKey(Key key) const { return keysDown_.test(static_cast<size_t>(key)); }
+  [[nodiscard]] bool getKeyDown(Key key) const { return keysPressed_.test(static_cast<size_t>(key)); }
+  // A controller button went down this frame.
+  [[nodiscard]] bool getPadButtonDown(PadButton button) const { return padPressed_.test(static_cast<size_t>(button)); }
 
   // ---- pointers, for the UI ----
   [[nodiscard]] const std::vector<Pointer>& pointers() const { return pointers_; }
@@ -89,7 +92,6 @@ class InputService : public Service {
   // step: a quick flick turns as far as a slow drag of the same length, and a frame without a
   // physics step loses nothing.
   void addSwipe(glm::vec2 amount) { swipe_ += amount; }
-  void fixedStep(World& world, float dt) override;
 
   // Which on-screen control a group of axes belongs to.
   enum class Control : std::uint8_t { Joystick, SwipeArea };
@@ -110,8 +112,9 @@ class InputService : public Service {
   // Everything that reached the game in one frame: the events applied at its start, the
   // scripted axes held through it, and the buttons pressed by path since the frame before
   // (notePress). Together with the frame's length this is the whole of a run's input.
+  // Events are kept as one line of text each (recordEvent's form), so a record needs no SDL.
   struct FrameInput {
-    std::vector<SDL_Event> events;
+    std::vector<std::string> events;
     std::map<std::string, float, std::less<>> axes;
     std::vector<std::string> presses;
   };
@@ -124,28 +127,40 @@ class InputService : public Service {
   // While replaying, window and device events are ignored: the record's own arrive through
   // replayEvent and the record's axes through setScriptedAxes.
   void setReplaying(bool replaying) { replaying_ = replaying; }
-  void replayEvent(const SDL_Event& event) { pending_.push_back(event); }
+  // One recorded event line; false (nothing queued) when it names no event this build knows.
+  bool replayEvent(const std::string& line);
+  // The line form of an event ("key down 13 0", "finger up 9000 0.5 0.8 0 0", ...; empty for
+  // window and device events, which a replay does not need), and whether a line is one.
+  [[nodiscard]] static std::string recordEvent(const SDL_Event& event);
+  [[nodiscard]] static bool isEventLine(const std::string& line);
   void setScriptedAxes(std::map<std::string, float, std::less<>> axes) { scriptedAxes_ = std::move(axes); }
 
   static constexpr float kStickDeadZone = 0.2f;    // stick travel ignored around the centre
   static constexpr float kWheelPerNotch = 0.1f;    // "Mouse ScrollWheel" per wheel notch
 
  private:
+  // The controller's sticks, as the service keeps them.
+  enum class Stick : std::uint8_t { LeftX, LeftY, RightX, RightY, Count };
+  struct Sdl;  // SDL's side: events waiting for the next frame, open controllers
+
+  // ---- Service: called by the World's frame only ----
+  void beginFrame(World& world) override;
+  // Hands out the swipe still owed, one axis unit at most per step.
+  void fixedStep(World& world, float dt) override;
+
   void apply(const SDL_Event& event);
   Pointer& pointer(std::int64_t id);
   void pointerDown(std::int64_t id, glm::vec2 position);
   void pointerMove(std::int64_t id, glm::vec2 position);
   void pointerUp(std::int64_t id, glm::vec2 position);
-  [[nodiscard]] float keyAxis(SDL_Keycode negative1, SDL_Keycode negative2, SDL_Keycode positive1,
-                              SDL_Keycode positive2) const;
-  [[nodiscard]] float stick(SDL_GameControllerAxis axis) const;
+  [[nodiscard]] float keyAxis(Key negative1, Key negative2, Key positive1, Key positive2) const;
+  [[nodiscard]] float stick(Stick axis) const;
 
-  std::vector<SDL_Event> pending_;            // events since the last beginFrame
-  std::set<SDL_Keycode> keysDown_;
-  std::set<SDL_Keycode> keysPressed_;         // went down this frame
-  std::set<int> padPressed_;                  // controller buttons that went down this frame
-  std::map<SDL_JoystickID, SDL_GameController*> pads_;  // open controllers by instance id
-  std::map<int, float> padAxes_;              // latest value of each controller axis, -1..1
+  std::unique_ptr<Sdl> sdl_;
+  std::bitset<kKeyCount> keysDown_;
+  std::bitset<kKeyCount> keysPressed_;        // went down this frame
+  std::bitset<kPadButtonCount> padPressed_;   // controller buttons that went down this frame
+  std::array<float, static_cast<size_t>(Stick::Count)> sticks_{};  // latest stick values, -1..1
   std::vector<Pointer> pointers_;
   glm::vec2 windowSize_{1920, 1080};
   glm::vec2 mouseScale_{1, 1};

@@ -1,33 +1,36 @@
 #include "platform/input/ScriptedInput.h"
 
+#include <SDL.h>
+
 #include "platform/input/InputService.h"
+#include "platform/input/SdlKeys.h"
 
 namespace platform {
 
 void ScriptedInput::holdAxis(const std::string& name, float value) { input_->setScriptedAxis(name, value); }
 void ScriptedInput::releaseAxes() { input_->clearScriptedAxes(); }
 
-void ScriptedInput::key(Uint32 type, SDL_Keycode keycode) {
+void ScriptedInput::key(std::uint32_t type, Key k) {
   SDL_Event e{};
   e.type = type;
-  e.key.keysym.sym = keycode;
+  e.key.keysym.sym = detail::sdlKeycode(k);
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   input_->handleEvent(e);
 }
 
-void ScriptedInput::keyDown(SDL_Keycode keycode) { key(SDL_KEYDOWN, keycode); }
-void ScriptedInput::keyUp(SDL_Keycode keycode) { key(SDL_KEYUP, keycode); }
+void ScriptedInput::keyDown(Key k) { key(SDL_KEYDOWN, k); }
+void ScriptedInput::keyUp(Key k) { key(SDL_KEYUP, k); }
 
-void ScriptedInput::padButton(Uint32 type, SDL_GameControllerButton button) {
+void ScriptedInput::padButton(std::uint32_t type, PadButton button) {
   SDL_Event e{};
   e.type = type;
-  e.cbutton.button = static_cast<Uint8>(button);
+  e.cbutton.button = static_cast<Uint8>(detail::sdlPadButton(button));
   e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   input_->handleEvent(e);
 }
 
-void ScriptedInput::padButtonDown(SDL_GameControllerButton button) { padButton(SDL_CONTROLLERBUTTONDOWN, button); }
-void ScriptedInput::padButtonUp(SDL_GameControllerButton button) { padButton(SDL_CONTROLLERBUTTONUP, button); }
+void ScriptedInput::padButtonDown(PadButton button) { padButton(SDL_CONTROLLERBUTTONDOWN, button); }
+void ScriptedInput::padButtonUp(PadButton button) { padButton(SDL_CONTROLLERBUTTONUP, button); }
 
 void ScriptedInput::padStick(Stick stick, glm::vec2 value) {
   const bool left = stick == Stick::Left;
@@ -42,7 +45,7 @@ void ScriptedInput::padStick(Stick stick, glm::vec2 value) {
   axis(left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY, -value.y);  // SDL's y grows down
 }
 
-void ScriptedInput::finger(Uint32 type, std::int64_t fingerId, glm::vec2 pixel) {
+void ScriptedInput::finger(std::uint32_t type, std::int64_t fingerId, glm::vec2 pixel) {
   const glm::vec2 size = input_->windowSize();
   SDL_Event e{};
   e.type = type;

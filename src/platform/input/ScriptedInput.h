@@ -6,14 +6,14 @@
 //   auto& bot = world.service<InputService>()->scripted();
 //   bot.holdAxis("Vertical", 1);            // walk forward
 //   bot.tap({960, 900});                    // press what is under that window pixel
-//   bot.keyDown(SDLK_SPACE); ... bot.keyUp(SDLK_SPACE);
-
-#include <SDL.h>
+//   bot.keyDown(Key::Space); ... bot.keyUp(Key::Space);
 
 #include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
+
+#include "platform/input/Keys.h"
 
 namespace platform {
 
@@ -26,11 +26,11 @@ class ScriptedInput {
   void holdAxis(const std::string& name, float value);
   void releaseAxes();
 
-  void keyDown(SDL_Keycode key);
-  void keyUp(SDL_Keycode key);
+  void keyDown(Key key);
+  void keyUp(Key key);
   // A game controller's button, as if from the first controller.
-  void padButtonDown(SDL_GameControllerButton button);
-  void padButtonUp(SDL_GameControllerButton button);
+  void padButtonDown(PadButton button);
+  void padButtonUp(PadButton button);
 
   // A game controller's stick held at a deflection (x right, y up, each -1..1), as the pad's
   // own motion events would report it.
@@ -46,9 +46,9 @@ class ScriptedInput {
   void tap(glm::vec2 pixel);
 
  private:
-  void finger(Uint32 type, std::int64_t finger, glm::vec2 pixel);
-  void key(Uint32 type, SDL_Keycode key);
-  void padButton(Uint32 type, SDL_GameControllerButton button);
+  void finger(std::uint32_t type, std::int64_t finger, glm::vec2 pixel);  // type: an SDL event type
+  void key(std::uint32_t type, Key key);
+  void padButton(std::uint32_t type, PadButton button);
 
   InputService* input_;
   glm::vec2 last_{0};  // last finger position, for the motion delta

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/EnabledComponents.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -57,7 +56,7 @@ NavMeshInput NavMeshInput::fromWorld(const World& world) {
     o.maxY = foot.y + kSolidHeight;
     input.obstacles.push_back(std::move(o));
   };
-  for (const Vegetation* vegetation : EnabledComponents<Vegetation>::in(world)) {
+  for (const Vegetation* vegetation : world.enabled<Vegetation>()) {
     for (const Vegetation::Trunk& trunk : vegetation->trunks()) cutOut(trunk.base, trunk.radius);
     for (const glm::vec4& rock : vegetation->obstacles()) cutOut(glm::vec3(rock), rock.w);
   }

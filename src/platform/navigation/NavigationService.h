@@ -14,7 +14,9 @@
 // Add it before the physics service: the kinematic bodies it moves in a physics step must be
 // moved before that step is simulated (physics applies movePosition in its own fixedStep).
 //
-// Scripts use NavMeshAgent; this class's public part is for the program, tools and tests.
+// Scripts use NavMeshAgent; this class's public part (queries and the last bake's report) is
+// for the program, tools and tests. Baking, like the frame's hooks, happens only at the
+// frame's own points (tests of the engine bake through TestAccess).
 
 #include <cstdint>
 #include <filesystem>
@@ -40,16 +42,6 @@ class NavigationService : public Service {
   explicit NavigationService(NavMeshSettings settings);
   ~NavigationService() override;
 
-  void sceneUnloading(World& world, Scene& scene) override;
-  void sceneActivated(World& world, Scene& scene) override;
-  void fixedStep(World& world, float dt) override;
-
-  // Bakes the mesh of the live scenes now (from the cache when it matches) and puts every
-  // enabled agent on it. A world without terrain gets no mesh; its agents stand still.
-  void bake(World& world);
-  // Drops the mesh and the crowd; agents stay attached and rejoin at the next bake.
-  void clear();
-
   [[nodiscard]] bool hasMesh() const;
   // How the last bake went.
   struct BakeReport {
@@ -64,9 +56,6 @@ class NavigationService : public Service {
   // The cache file of a scene's mesh for a key; empty when the world has no data folder.
   [[nodiscard]] static std::filesystem::path cacheFile(const World& world, const std::string& sceneName,
                                                        std::uint64_t key);
-  // The scene's obstacles changed: the inputs are checked again at the next physics step.
-  void obstaclesChanged() { recheck_ = true; }
-
   // The mesh point nearest to position within searchHalfExtents (metres), if any.
   [[nodiscard]] std::optional<glm::vec3> nearestPoint(const glm::vec3& position,
                                                       const glm::vec3& searchHalfExtents = {2, 4, 2}) const;
@@ -76,7 +65,23 @@ class NavigationService : public Service {
 
  private:
   friend class NavMeshAgent;
+  friend class NavMeshObstacle;
+  friend struct TestAccess;
   struct Impl;
+
+  // ---- Service: called by the World's frame only ----
+  void sceneUnloading(World& world, Scene& scene) override;
+  void sceneActivated(World& world, Scene& scene) override;
+  void fixedStep(World& world, float dt) override;
+
+  // Bakes the mesh of the live scenes now (from the cache when it matches) and puts every
+  // enabled agent on it. A world without terrain gets no mesh; its agents stand still.
+  void bake(World& world);
+  // Drops the mesh and the crowd; agents stay attached and rejoin at the next bake.
+  void clear();
+  // The scene's obstacles changed (a NavMeshObstacle switched): the inputs are checked again
+  // at the next physics step.
+  void obstaclesChanged() { recheck_ = true; }
 
   void attach(NavMeshAgent& agent);
   void detach(NavMeshAgent& agent);

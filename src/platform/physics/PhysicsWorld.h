@@ -86,11 +86,16 @@ class PhysicsWorld : public Service {
   // Number of collision objects in the Bullet world (bodies, static colliders, triggers).
   [[nodiscard]] int objectCount() const;
 
-  // ---- Service ----
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  friend class SceneBounds;
+
+  // ---- Service: called by the World's frame only ----
   void fixedStep(World& world, float dt) override;
   void sceneUnloading(World& world, Scene& scene) override;
 
-  // ---- used by the physics components ----
+  // ---- used by the physics components only ----
   void colliderEnabled(Collider& collider);
   void colliderDisabled(Collider& collider);
   void bodyEnabled(Rigidbody& body);
@@ -108,7 +113,6 @@ class PhysicsWorld : public Service {
   [[nodiscard]] bool bodySleeping(const Rigidbody& body) const;
   void wakeBody(Rigidbody& body);
 
- private:
   struct Pair;
   void addCollider(Collider& collider);
   void removeCollider(detail::ColliderEntry& entry);

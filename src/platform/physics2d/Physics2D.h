@@ -20,8 +20,6 @@ class Collider2D;
 
 class Physics2D : public Service {
  public:
-  void lateFrame(World& world, float dt) override;
-  void sceneUnloading(World& world, Scene& scene) override;
   // Tests the overlaps now; lateFrame calls it once a frame.
   void update(World& world);
 
@@ -29,6 +27,10 @@ class Physics2D : public Service {
   void colliderDisabled(Collider2D& collider);
 
  private:
+  // ---- Service: called by the World's frame only ----
+  void lateFrame(World& world, float dt) override;
+  void sceneUnloading(World& world, Scene& scene) override;
+
   struct Entry {
     Ref<Collider2D> collider;
     std::uint64_t id;  // a new one each time the area is switched on

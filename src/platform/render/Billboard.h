@@ -14,6 +14,7 @@ namespace platform {
 
 class Billboard : public Component {
  public:
+  Billboard() { listAs<Billboard>(); }
   glm::vec3 offset{0.0f, 2.2f, 0.0f};  // metres above the object's origin (world axes)
   glm::vec2 size{1.2f, 0.14f};         // metres
   float fill = 1;                      // 0..1

@@ -2,21 +2,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
 namespace platform {
 
 Camera* Camera::main(const World& world) {
-  if (Camera* tagged = EnabledComponents<Camera>::first(world, [](const Camera& c) { return c.gameObject().tag() == "MainCamera"; }))
-    return tagged;
-  return EnabledComponents<Camera>::first(world, [](const Camera&) { return true; });
+  Camera* first = nullptr;
+  for (Camera* c : world.enabled<Camera>()) {
+    if (c->gameObject().tag() == "MainCamera") return c;
+    if (first == nullptr) first = c;
+  }
+  return first;
 }
-
-void Camera::onEnable() { EnabledComponents<Camera>::add(this); }
-
-void Camera::onDisable() { EnabledComponents<Camera>::remove(this); }
 
 glm::mat4 Camera::projection(float aspect) const {
   return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);

@@ -1,9 +1,7 @@
 #pragma once
 // The camera the world is drawn through. The main camera is the first active Camera whose
 // object is tagged "MainCamera", else the first active Camera. The camera brain moves it to the
-// live virtual camera; without virtual cameras it stays where its object is. Cameras list
-// themselves while enabled, so finding the main one (every animal's health bar does, each frame)
-// never walks the scene.
+// live virtual camera; without virtual cameras it stays where its object is.
 
 #include <glm/glm.hpp>
 
@@ -15,6 +13,7 @@ class World;
 
 class Camera : public Component {
  public:
+  Camera() { listAs<Camera>(); }
   float fieldOfView = 55;   // vertical, degrees
   float nearClip = 0.3f;    // metres
   float farClip = 900;      // metres
@@ -23,9 +22,6 @@ class Camera : public Component {
   // Projection for a drawable of this aspect ratio (width / height).
   [[nodiscard]] glm::mat4 projection(float aspect) const;
   [[nodiscard]] glm::mat4 view() const;  // world to camera space
-
-  void onEnable() override;
-  void onDisable() override;
 };
 
 }  // namespace platform

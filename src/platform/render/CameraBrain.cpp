@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/core/EnabledComponents.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -64,8 +63,7 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
 void CameraBrain::lateFrame(World& world, float /*dt*/) {
   const float dt = world.time().unscaledDeltaTime;  // cameras glide on in a paused game
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* cam : EnabledComponents<VirtualCamera>::in(world)) {
-    if (!cam->isActiveAndEnabled()) continue;
+  for (VirtualCamera* cam : world.enabled<VirtualCamera>()) {
     place(world, *cam, dt);
     if (best == nullptr || cam->priority > best->priority ||
         (cam->priority == best->priority && cam->activation() > best->activation())) {

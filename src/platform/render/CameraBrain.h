@@ -16,8 +16,6 @@ namespace platform {
 
 class CameraBrain : public Service {
  public:
-  void lateFrame(World& world, float dt) override;
-
   // The virtual camera the main camera follows now (empty when none is live).
   [[nodiscard]] VirtualCamera* live() const { return live_.get(); }
   [[nodiscard]] bool blending() const { return blendLeft_ > 0; }
@@ -30,6 +28,9 @@ class CameraBrain : public Service {
   }
 
  private:
+  // ---- Service: called by the World's frame only ----
+  void lateFrame(World& world, float dt) override;
+
   void place(World& world, VirtualCamera& cam, float dt);
 
   Ref<VirtualCamera> live_;

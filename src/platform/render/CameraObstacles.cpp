@@ -6,7 +6,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/core/EnabledComponents.h"
 #include "platform/core/World.h"
 #include "platform/terrain/Heightmap.h"
 #include "platform/terrain/Terrain.h"
@@ -33,7 +32,7 @@ CameraObstacles::CameraObstacles(const World& world, const glm::vec3& around, fl
   const auto near = [&](const glm::vec3& p, float size) {
     return glm::length(glm::vec2(p.x, p.z) - at) < reach + size;
   };
-  for (const Vegetation* v : EnabledComponents<Vegetation>::in(world)) {
+  for (const Vegetation* v : world.enabled<Vegetation>()) {
     for (const glm::vec4& r : v->obstacles()) {
       if (near(glm::vec3(r), r.w)) rocks_.push_back(r);
     }

@@ -150,6 +150,13 @@ void Display::limitFramesInFlight() {
   previousFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
+void Display::clear(const glm::vec3& colour) const {
+  const glm::ivec2 size = drawableSize();
+  glViewport(0, 0, size.x, size.y);
+  glClearColor(colour.r, colour.g, colour.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 std::vector<std::uint8_t> Display::readPixels() const {
   const glm::ivec2 size = drawableSize();
   const auto w = static_cast<size_t>(size.x);

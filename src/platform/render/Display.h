@@ -74,12 +74,12 @@ class Display : public Service {
   // True when presenting waits for the screen's refresh.
   [[nodiscard]] bool vsync() const;
 
-  // ---- the frame ----
-  void beginFrame(World& world) override;
-  // Runs the overlays, keeps the frame's pixels if asked, and presents. Called by the renderer.
-  void finishFrame();
+  // ---- the frame's pixels ----
   // Keeps the next finished frame's pixels for saveLastFrame (read back once, not every frame).
   void captureNextFrame();
+  // Fills the whole back buffer with one colour (RGB, 0..1): a plain ground for drawing only
+  // the UI over it (the UI's own pictures and checks).
+  void clear(const glm::vec3& colour) const;
   // The current back buffer as RGBA rows, top row first.
   [[nodiscard]] std::vector<std::uint8_t> readPixels() const;
   // The last captured frame as RGBA rows, top row first; empty before one.
@@ -90,6 +90,13 @@ class Display : public Service {
   static bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba);
 
  private:
+  friend class Renderer;
+
+  // ---- Service: called by the World's frame only ----
+  void beginFrame(World& world) override;
+  // Runs the overlays, keeps the frame's pixels if asked, and presents. Called by the renderer.
+  void finishFrame();
+
   DisplayOptions options_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

@@ -16,6 +16,7 @@ namespace platform {
 
 class MeshRenderer : public Component {
  public:
+  MeshRenderer() { listAs<MeshRenderer>(); }
   std::shared_ptr<const MeshData> mesh;  // nullptr draws nothing
   glm::vec4 tint{1.0f};                  // multiplies the vertex colours (RGB; alpha unused)
 };

@@ -7,12 +7,7 @@
 
 namespace platform {
 
-MiniMap* MiniMap::find(const World& world) {
-  for (MiniMap* m : world.findAll<MiniMap>()) {
-    if (m->isActiveAndEnabled()) return m;
-  }
-  return nullptr;
-}
+MiniMap* MiniMap::find(const World& world) { return world.enabled<MiniMap>().first(); }
 
 namespace {
 std::vector<MiniMapItem*>& shownList() {

@@ -12,6 +12,7 @@ namespace platform {
 
 class MiniMap : public Component {
  public:
+  MiniMap() { listAs<MiniMap>(); }
   Ref<GameObject> target;      // the object at the centre (the player's creature)
   float range = 70;            // metres from the centre to the map's edge
   float screenSize = 0.3f;     // the map's side as a fraction of the screen's height

@@ -20,6 +20,7 @@ namespace platform {
 
 class ParticleSystem : public Component {
  public:
+  ParticleSystem() { listAs<ParticleSystem>(); }
   struct Particle {
     glm::vec3 position;  // world, metres
     glm::vec3 velocity;  // metres per second

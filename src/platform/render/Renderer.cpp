@@ -494,13 +494,7 @@ void Renderer::Impl::render(World& world) {
   const Terrain* terrain = Terrain::find(world);
   const std::shared_ptr<const Heightmap> map = terrain != nullptr ? terrain->heightmap : nullptr;
   if (map != builtFor.lock() || (map && tiles.empty())) buildTerrain(map);
-  const Vegetation* veg = nullptr;
-  for (Vegetation* v : world.findAll<Vegetation>()) {
-    if (v->isActiveAndEnabled()) {
-      veg = v;
-      break;
-    }
-  }
+  const Vegetation* veg = world.enabled<Vegetation>().first();
   if (veg != vegetationFor) buildVegetation(veg);
   pickEffectLight(world, frustum);
 
@@ -557,8 +551,8 @@ void Renderer::Impl::render(World& world) {
   // Every mesh renderer: creatures' bones, props, animals.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  for (MeshRenderer* r : world.findAll<MeshRenderer>()) {
-    if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->empty()) continue;
+  for (MeshRenderer* r : world.enabled<MeshRenderer>()) {
+    if (!r->mesh || r->mesh->empty()) continue;
     const glm::mat4 model = r->transform().localToWorldMatrix();
     GpuMesh& g = gpuMesh(r->mesh);
     const glm::vec3 s = r->transform().lossyScale();
@@ -606,8 +600,7 @@ void Renderer::Impl::render(World& world) {
   // Health bars facing the camera.
   glDepthMask(GL_FALSE);
   flatScratch.clear();
-  for (Billboard* b : world.findAll<Billboard>()) {
-    if (!b->isActiveAndEnabled()) continue;
+  for (Billboard* b : world.enabled<Billboard>()) {
     const glm::vec3 c = b->transform().position() + b->offset;
     if (glm::distance(c, eye) > b->maxDistance || !frustum.sees(c, b->size.x + 2.0f)) continue;
     const glm::vec3 r = camRight * (b->size.x * 0.5f);
@@ -623,8 +616,8 @@ void Renderer::Impl::render(World& world) {
   // Particles: glowing ones added to the light, the rest blended over.
   for (int additive = 0; additive < 2; ++additive) {
     flatScratch.clear();
-    for (ParticleSystem* ps : world.findAll<ParticleSystem>()) {
-      if (!ps->isActiveAndEnabled() || ps->additive != (additive == 1)) continue;
+    for (ParticleSystem* ps : world.enabled<ParticleSystem>()) {
+      if (ps->additive != (additive == 1)) continue;
       for (const ParticleSystem::Particle& p : ps->particles()) {
         const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
         const float size = glm::mix(ps->size, ps->endSize, k) * (p.size / std::max(ps->size, 1e-4f));

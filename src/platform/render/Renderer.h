@@ -22,8 +22,6 @@ class Renderer : public Service {
   explicit Renderer(Display& display);
   ~Renderer() override;
 
-  void render(World& world) override;
-
   struct FrameStats {
     std::size_t triangles = 0;   // submitted this frame
     std::size_t drawCalls = 0;
@@ -34,6 +32,9 @@ class Renderer : public Service {
   [[nodiscard]] bool worldToScreen(const glm::vec3& world, glm::vec2& screen) const;
 
  private:
+  // ---- Service: called by the World's frame only ----
+  void render(World& world) override;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -4,7 +4,6 @@
 #include <numbers>
 #include <random>
 
-#include "platform/core/EnabledComponents.h"
 #include "platform/core/World.h"
 #include "platform/terrain/Terrain.h"
 
@@ -16,10 +15,6 @@ constexpr float kRockRadius = 1.0f;  // radius of the "rock" shape at scale 1
 constexpr float kPineTrunk = 0.25f, kPineTop = 5.8f;
 constexpr float kBroadleafTrunk = 0.3f, kBroadleafTop = 4.7f;
 }  // namespace
-
-void Vegetation::onEnable() { EnabledComponents<Vegetation>::add(this); }
-
-void Vegetation::onDisable() { EnabledComponents<Vegetation>::remove(this); }
 
 const std::vector<Vegetation::Instance>& Vegetation::instances() const {
   scatter();

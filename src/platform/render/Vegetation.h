@@ -20,6 +20,7 @@ class Heightmap;
 class Vegetation : public Component {
  public:
   enum class Kind : std::uint8_t { Pine, Broadleaf, Rock, Grass };
+  Vegetation() { listAs<Vegetation>(); }
   struct Instance {
     glm::vec3 position;  // on the ground, metres
     float yaw;           // radians
@@ -48,9 +49,6 @@ class Vegetation : public Component {
   [[nodiscard]] const std::vector<glm::vec4>& obstacles() const;
   // Every tree's trunk, for the same.
   [[nodiscard]] const std::vector<Trunk>& trunks() const;
-
-  void onEnable() override;
-  void onDisable() override;
 
  private:
   void scatter() const;

@@ -21,6 +21,7 @@ namespace platform {
 
 class VirtualCamera : public Component {
  public:
+  VirtualCamera() { listAs<VirtualCamera>(); }
   Ref<GameObject> follow;                   // followed object, optional
   Ref<GameObject> lookAt;                   // looked-at object, optional
   int priority = 10;                        // higher wins
@@ -33,7 +34,6 @@ class VirtualCamera : public Component {
   float clearance = 0.8f;                   // metres kept from the ground and rocks
 
   void onEnable() override;
-  void onDisable() override;
   // Order in which virtual cameras were switched on (ties of priority go to the latest).
   [[nodiscard]] std::uint64_t activation() const { return activation_; }
   // True until the brain has placed it once (it then snaps instead of gliding).

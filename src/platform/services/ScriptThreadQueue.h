@@ -46,9 +46,10 @@ class ScriptThreadQueue final : public Service {
   // Returns how many pieces ran.
   std::size_t drain();
 
+ private:
+  // ---- Service: called by the World's frame only ----
   void beginFrame(World& world) override;
 
- private:
   std::shared_ptr<Inbox> inbox_;
 };
 

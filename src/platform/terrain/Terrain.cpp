@@ -1,18 +1,16 @@
 #include "platform/terrain/Terrain.h"
 
-#include "platform/core/EnabledComponents.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/World.h"
 
 namespace platform {
 
 Terrain* Terrain::find(const World& world) {
-  return EnabledComponents<Terrain>::first(world, [](const Terrain& t) { return t.heightmap != nullptr; });
+  for (Terrain* t : world.enabled<Terrain>()) {
+    if (t->heightmap) return t;
+  }
+  return nullptr;
 }
-
-void Terrain::onEnable() { EnabledComponents<Terrain>::add(this); }
-
-void Terrain::onDisable() { EnabledComponents<Terrain>::remove(this); }
 
 void FieldCodec<std::shared_ptr<const Heightmap>>::read(const Json& j, std::shared_ptr<const Heightmap>& out,
                                                         LoadContext& ctx) {

@@ -15,14 +15,11 @@ class World;
 
 class Terrain : public Component {
  public:
+  Terrain() { listAs<Terrain>(); }
   std::shared_ptr<const Heightmap> heightmap;  // content/terrain/<name>.json
 
-  // The first active terrain of the live scenes, or nullptr. Terrains list themselves while
-  // enabled, so this is cheap enough for every frame.
+  // The first active terrain with a heightmap (the first enabled), or nullptr.
   static Terrain* find(const World& world);
-
-  void onEnable() override;
-  void onDisable() override;
 };
 
 // A heightmap field: its name, "valley" for content/terrain/valley.json.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/EnabledComponents.h"
-
 
 namespace platform {
 
@@ -17,9 +15,5 @@ float Canvas::scaleFor(glm::vec2 window) const {
 }
 
 UiRect Canvas::rectFor(glm::vec2 window) const { return UiRect{{0, 0}, window / scaleFor(window)}; }
-
-void Canvas::onEnable() { EnabledComponents<Canvas>::add(this); }
-
-void Canvas::onDisable() { EnabledComponents<Canvas>::remove(this); }
 
 }  // namespace platform

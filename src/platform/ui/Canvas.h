@@ -14,6 +14,7 @@ namespace platform {
 
 class Canvas : public Component {
  public:
+  Canvas() { listAs<Canvas>(); }
   glm::vec2 referenceResolution{1920, 1080};  // pixels the layout is written for
   float matchWidthOrHeight = 0.5f;            // 0 width, 1 height
   int sortOrder = 0;
@@ -25,10 +26,6 @@ class Canvas : public Component {
   [[nodiscard]] float scaleFor(glm::vec2 window) const;
   // The canvas rectangle in reference pixels (the window divided by the scale).
   [[nodiscard]] UiRect rectFor(glm::vec2 window) const;
-
-  // Canvases list themselves while enabled, so the UI finds them without walking the scenes.
-  void onEnable() override;
-  void onDisable() override;
 };
 
 }  // namespace platform

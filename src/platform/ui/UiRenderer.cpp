@@ -1,5 +1,6 @@
 #include "platform/ui/UiRenderer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -24,16 +25,25 @@ namespace {
 
 // How a controller button is named on a hint: the face buttons by their letter, the rest by
 // their usual short names.
-std::string padButtonLabel(const std::string& name) {
-  static const std::pair<const char*, const char*> kLabels[] = {
-      {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"start", "Start"}, {"back", "Back"},
-      {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"leftstick", "LS"}, {"rightstick", "RS"},
-      {"dpup", "D-pad \xE2\x86\x91"}, {"dpdown", "D-pad \xE2\x86\x93"},
-      {"dpleft", "D-pad \xE2\x86\x90"}, {"dpright", "D-pad \xE2\x86\x92"}};
-  for (const auto& [from, to] : kLabels) {
-    if (name == from) return to;
+std::string padButtonLabel(PadButton button) {
+  switch (button) {
+    case PadButton::A: return "A";
+    case PadButton::B: return "B";
+    case PadButton::X: return "X";
+    case PadButton::Y: return "Y";
+    case PadButton::Start: return "Start";
+    case PadButton::Back: return "Back";
+    case PadButton::LeftShoulder: return "LB";
+    case PadButton::RightShoulder: return "RB";
+    case PadButton::LeftStick: return "LS";
+    case PadButton::RightStick: return "RS";
+    case PadButton::DpadUp: return "D-pad \xE2\x86\x91";
+    case PadButton::DpadDown: return "D-pad \xE2\x86\x93";
+    case PadButton::DpadLeft: return "D-pad \xE2\x86\x90";
+    case PadButton::DpadRight: return "D-pad \xE2\x86\x92";
+    case PadButton::Guide: break;
   }
-  return name;
+  return std::string(padButtonName(button));
 }
 
 ImU32 packed(glm::vec4 c) {
@@ -393,10 +403,10 @@ void UiRenderer::drawPadFocus(const UiElement& e) {
 }
 
 void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
-  if (!b.showShortcut || (b.shortcut.empty() && b.padButton.empty())) return;
+  if (!b.showShortcut || (!b.shortcut && !b.padButton)) return;
   // The key, then the controller button: "Return · A".
-  std::string hint = b.shortcut;
-  if (!b.padButton.empty()) hint += (hint.empty() ? "" : " \xC2\xB7 ") + padButtonLabel(b.padButton);
+  std::string hint = b.shortcut ? std::string(keyName(*b.shortcut)) : std::string();
+  if (b.padButton) hint += (hint.empty() ? "" : " \xC2\xB7 ") + padButtonLabel(*b.padButton);
   ImDrawList& dl = *ImGui::GetWindowDrawList();
   const float px = std::min(26.0f * e.scale, e.screen.size.y * 0.3f);
   const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, 0, hint.c_str());

@@ -8,8 +8,6 @@
 // DejaVu Sans from Debian's fonts-dejavu-core. A missing font is an error naming the places
 // looked at (FontMissingError).
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -20,6 +18,8 @@
 
 struct ImFont;
 struct ImGuiContext;
+struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 

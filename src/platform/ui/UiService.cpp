@@ -1,11 +1,9 @@
 #include "platform/ui/UiService.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
-#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -52,31 +50,33 @@ float rollOf(const Transform& t) {
   return glm::degrees(std::atan2(-right.y, right.x));
 }
 
-// Where an object comes in the order of the scenes (the kept scene first, then the active one;
-// roots in order, then each child in order), for drawing canvases in scene order.
-std::vector<size_t> sceneOrder(World& world, const GameObject& object) {
-  std::vector<size_t> key;
-  const GameObject* o = &object;
-  for (; o->parent() != nullptr; o = o->parent()) {
-    const GameObject& parent = *o->parent();
-    for (size_t i = 0; i < parent.childCount(); ++i) {
-      if (parent.child(i) == o) key.push_back(i);
-    }
-  }
-  const Scene* scene = o->scene();
-  for (size_t i = 0; scene != nullptr && i < scene->rootCount(); ++i) {
-    if (scene->root(i) == o) key.push_back(i);
-  }
-  key.push_back(scene == &world.keptScene() ? 0 : 1);
-  std::reverse(key.begin(), key.end());
-  return key;
-}
-
 bool hasCanvasAbove(const GameObject& object) {
   for (const GameObject* p = object.parent(); p != nullptr; p = p->parent()) {
     if (p->getComponent<Canvas>() != nullptr) return true;
   }
   return false;
+}
+
+// Where an object stands in the scenes' order (kept scene first, then the active one; depth
+// first), as sibling indices from its scene down: canvases of one sortOrder draw in this order.
+std::vector<size_t> sceneOrder(World& world, const GameObject& object) {
+  std::vector<size_t> key;
+  const GameObject* o = &object;
+  auto indexAmong = [](auto count, auto at, const GameObject* wanted) {
+    for (size_t i = 0; i < count; ++i) {
+      if (at(i) == wanted) return i;
+    }
+    return count;
+  };
+  for (; o->parent() != nullptr; o = o->parent()) {
+    const GameObject* p = o->parent();
+    key.push_back(indexAmong(p->childCount(), [p](size_t i) { return p->child(i); }, o));
+  }
+  const Scene* scene = o->scene();
+  if (scene != nullptr) key.push_back(indexAmong(scene->rootCount(), [scene](size_t i) { return scene->root(i); }, o));
+  key.push_back(scene == &world.keptScene() ? 0 : 1);
+  std::reverse(key.begin(), key.end());
+  return key;
 }
 
 }  // namespace
@@ -124,16 +124,15 @@ void UiService::sceneActivated(World& world, Scene& scene) {
 const std::vector<UiElement>& UiService::layout(World& world) {
   elements_.clear();
   index_.clear();
-  std::vector<std::pair<std::vector<size_t>, Canvas*>> ordered;
-  for (Canvas* c : EnabledComponents<Canvas>::in(world)) {
-    if (!hasCanvasAbove(c->gameObject())) ordered.emplace_back(sceneOrder(world, c->gameObject()), c);
+  // The top canvases by sortOrder, then scene order (nested ones are laid out with their parent).
+  std::vector<std::pair<std::vector<size_t>, Canvas*>> canvases;
+  for (Canvas* c : world.enabled<Canvas>()) {
+    if (!hasCanvasAbove(c->gameObject())) canvases.emplace_back(sceneOrder(world, c->gameObject()), c);
   }
-  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+  std::sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
     return a.second->sortOrder != b.second->sortOrder ? a.second->sortOrder < b.second->sortOrder : a.first < b.first;
   });
-  std::vector<Canvas*> canvases;
-  for (const auto& [order, c] : ordered) canvases.push_back(c);
-  for (Canvas* canvas : canvases) {
+  for (const auto& [order, canvas] : canvases) {
     const float scale = canvas->scaleFor(window_);
     layoutTree(canvas->gameObject(), *canvas, canvas->rectFor(window_), scale, glm::mat3(1));
   }
@@ -218,7 +217,7 @@ void UiService::route(World& world) {
       if (p.released) ads_->pointerReleased(p.position, window_);
     }
     // Escape is the close button's key (refused, like a press, while closing is not allowed).
-    if (input->getKeyDown(SDLK_ESCAPE)) (void)ads_->current()->requestClose();
+    if (input->getKeyDown(Key::Escape)) (void)ads_->current()->requestClose();
     return;
   }
   for (const InputService::Pointer& p : input->pointers()) {
@@ -308,11 +307,11 @@ std::vector<Button*> UiService::reachableButtons() const {
 }
 
 Button* UiService::navigate(const InputService& input) {
-  static constexpr std::pair<SDL_GameControllerButton, glm::vec2> kDirections[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, {0, -1}},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, 1}},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {-1, 0}},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {1, 0}}};
+  static constexpr std::pair<PadButton, glm::vec2> kDirections[] = {
+      {PadButton::DpadUp, {0, -1}},
+      {PadButton::DpadDown, {0, 1}},
+      {PadButton::DpadLeft, {-1, 0}},
+      {PadButton::DpadRight, {1, 0}}};
   const std::vector<Button*> reachable = reachableButtons();
   Button* current = padFocus();
   if (current != nullptr && std::find(reachable.begin(), reachable.end(), current) == reachable.end()) current = nullptr;
@@ -320,7 +319,7 @@ Button* UiService::navigate(const InputService& input) {
     if (!input.getPadButtonDown(pad) || reachable.empty()) continue;
     if (current == nullptr) {
       // The first press focuses the panel's main button (the one "a" answers), else its first.
-      const auto primary = std::find_if(reachable.begin(), reachable.end(), [](const Button* b) { return b->padButton == "a"; });
+      const auto primary = std::find_if(reachable.begin(), reachable.end(), [](const Button* b) { return b->padButton == PadButton::A; });
       current = primary != reachable.end() ? *primary : reachable.front();
       continue;
     }
@@ -345,7 +344,7 @@ Button* UiService::navigate(const InputService& input) {
     if (best != nullptr) current = best;
   }
   padFocus_ = current != nullptr ? Ref<Component>(current) : Ref<Component>();
-  return current != nullptr && input.getPadButtonDown(SDL_CONTROLLER_BUTTON_A) ? current : nullptr;
+  return current != nullptr && input.getPadButtonDown(PadButton::A) ? current : nullptr;
 }
 
 void UiService::shortcuts(World& world) {
@@ -354,33 +353,27 @@ void UiService::shortcuts(World& world) {
   // The text field being typed into keeps the keyboard to itself.
   const bool typing = focusedField() != nullptr;
   std::vector<Button*> pressed;  // the topmost button per key or controller button
-  std::vector<SDL_Keycode> keysUsed;
-  std::vector<int> padsUsed;
+  std::bitset<kKeyCount> keysUsed;
+  std::bitset<kPadButtonCount> padsUsed;
   if (Button* focused = navigate(*input)) {
     pressed.push_back(focused);
-    padsUsed.push_back(SDL_CONTROLLER_BUTTON_A);
+    padsUsed.set(static_cast<size_t>(PadButton::A));
   }
   // A key presses only a button a finger could press at its centre: not one under a panel.
   const auto reachable = [this](const UiElement& e, const Button* b) { return handlerAt(e.screen.center()) == b; };
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     Button* b = enabledComponent<Button>(*it->object);
     if (b == nullptr) continue;
-    if (!typing && !b->shortcut.empty()) {
-      const SDL_Keycode key = SDL_GetKeyFromName(b->shortcut.c_str());
-      if (key != SDLK_UNKNOWN && input->getKeyDown(key) && reachable(*it, b) &&
-          std::find(keysUsed.begin(), keysUsed.end(), key) == keysUsed.end()) {
-        keysUsed.push_back(key);
-        pressed.push_back(b);
-        continue;
-      }
+    if (!typing && b->shortcut && input->getKeyDown(*b->shortcut) && reachable(*it, b) &&
+        !keysUsed.test(static_cast<size_t>(*b->shortcut))) {
+      keysUsed.set(static_cast<size_t>(*b->shortcut));
+      pressed.push_back(b);
+      continue;
     }
-    if (!b->padButton.empty()) {
-      const SDL_GameControllerButton pad = SDL_GameControllerGetButtonFromString(b->padButton.c_str());
-      if (pad != SDL_CONTROLLER_BUTTON_INVALID && input->getPadButtonDown(pad) && reachable(*it, b) &&
-          std::find(padsUsed.begin(), padsUsed.end(), pad) == padsUsed.end()) {
-        padsUsed.push_back(pad);
-        pressed.push_back(b);
-      }
+    if (b->padButton && input->getPadButtonDown(*b->padButton) && reachable(*it, b) &&
+        !padsUsed.test(static_cast<size_t>(*b->padButton))) {
+      padsUsed.set(static_cast<size_t>(*b->padButton));
+      pressed.push_back(b);
     }
   }
   // Pressed after the scan: a press may switch panels and change the elements.

@@ -65,11 +65,6 @@ class UiService : public Service {
   void setWindowSize(glm::vec2 pixels);
   [[nodiscard]] glm::vec2 windowSize() const { return window_; }
 
-  void beginFrame(World& world) override;
-  void sceneUnloading(World& world, Scene& scene) override;
-  // Tells the input which on-screen controls the new scene has, shown or not.
-  void sceneActivated(World& world, Scene& scene) override;
-
   // Lays out every active canvas now (also done at the start of each frame and before drawing).
   const std::vector<UiElement>& layout(World& world);
   [[nodiscard]] const std::vector<UiElement>& elements() const { return elements_; }
@@ -97,6 +92,12 @@ class UiService : public Service {
   [[nodiscard]] const AdOverlay* adOverlay() const { return ads_.get(); }
 
  private:
+  // ---- Service: called by the World's frame only ----
+  void beginFrame(World& world) override;
+  void sceneUnloading(World& world, Scene& scene) override;
+  // Tells the input which on-screen controls the new scene has, shown or not.
+  void sceneActivated(World& world, Scene& scene) override;
+
   struct Capture {
     Ref<Component> handler;   // null: the press was swallowed
     bool inside = true;       // the pointer is still over the handler's rectangle

@@ -131,6 +131,29 @@ std::string utf8Clean(std::string_view text, size_t maxCharacters) {
   return out;
 }
 
+namespace {
+
+template <class E>
+void readName(const Json& j, std::optional<E>& out, std::optional<E> (*fromName)(std::string_view), const char* what) {
+  if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    out.reset();
+    return;
+  }
+  if (!j.is_string()) throw FieldError(std::string("expected the name of a ") + what + ", got " + jsonKind(j));
+  out = fromName(j.get<std::string>());
+  if (!out) throw FieldError(std::string("unknown ") + what + " \"" + j.get<std::string>() + "\"");
+}
+
+}  // namespace
+
+void FieldCodec<std::optional<Key>>::read(const Json& j, std::optional<Key>& out, LoadContext&) {
+  readName(j, out, &keyFromName, "key");
+}
+
+void FieldCodec<std::optional<PadButton>>::read(const Json& j, std::optional<PadButton>& out, LoadContext&) {
+  readName(j, out, &padButtonFromName, "controller button");
+}
+
 void registerWidgets(TypeRegistry& registry) {
   registry.add<Text>("Text")
       .field("text", &Text::text)

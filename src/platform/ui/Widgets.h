@@ -10,6 +10,7 @@
 // colours are RGBA 0..1.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,10 +20,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/input/Keys.h"
 
 namespace platform {
-
-class TypeRegistry;
 
 // Where text sits in its rectangle.
 enum class TextAlignment : std::uint8_t {
@@ -78,8 +79,8 @@ class Button : public Component {
   glm::vec4 pressedColor{0.75f, 0.75f, 0.75f, 1};
   glm::vec4 disabledColor{0.5f, 0.5f, 0.5f, 0.6f};
   std::string pressedSprite;        // picture while held down; empty: the image's own
-  std::string shortcut;             // SDL key name ("Space", "J", "Escape"), empty for none
-  std::string padButton;            // SDL controller button name ("a", "start"), empty for none
+  std::optional<Key> shortcut;      // the key that presses it (content: "Space", "J", "Escape")
+  std::optional<PadButton> padButton;  // the controller button (content: "a", "start")
   bool showShortcut = true;         // print the key's name on the button
 
   bool held = false;                // a pointer is down on it now (drawn pressed); set by the UI
@@ -150,5 +151,15 @@ size_t utf8Length(std::string_view text);
 std::string utf8Clean(std::string_view text, size_t maxCharacters);
 
 void registerWidgets(TypeRegistry& registry);
+
+// A key or controller button in content: its name (Keys.h), any case; "" or null for none.
+template <>
+struct FieldCodec<std::optional<Key>> {
+  static void read(const Json& j, std::optional<Key>& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<std::optional<PadButton>> {
+  static void read(const Json& j, std::optional<PadButton>& out, LoadContext& ctx);
+};
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "support/TestAccess.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <tuple>
@@ -160,7 +161,7 @@ TEST_F(Mix, ADestroyedSourceFallsSilent) {
   s.Play();
   EXPECT_GT(level(), 0.05);
   world_.destroy(s.gameObject());
-  world_.processDestroys();
+  TestAccess::processDestroys(world_);
   EXPECT_EQ(level(), 0.0);
 }
 

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "support/Recorder.h"
@@ -226,3 +227,26 @@ INSTANTIATE_TEST_SUITE_P(Table, DestroyedOwner,
                          ::testing::Values(DestroyCase{"object", true}, DestroyCase{"behaviour", false}));
 
 }  // namespace
+
+namespace {
+
+// A script that runs a frame of its own from its update.
+struct FrameRunner : Behaviour {
+  int updates = 0;
+  void update() override {
+    ++updates;
+    world().runFrame(kFrame);
+  }
+};
+
+}  // namespace
+
+TEST(Reentrancy, AFrameRunFromInsideAFrameIsRefused) {
+  World world;
+  auto& runner = world.createObject("Runner").addComponent<FrameRunner>();
+  log::ScopedCapture captured;
+  world.runFrame(kFrame);
+  EXPECT_EQ(runner.updates, 1);
+  EXPECT_EQ(world.time().frameCount, 1);
+  EXPECT_THAT(captured->lines(), Contains("a frame was run from inside a frame; ignored"));
+}

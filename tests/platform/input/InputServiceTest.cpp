@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ using namespace platform;
 namespace {
 
 struct KeyCase {
-  std::vector<SDL_Keycode> keys;
+  std::vector<Key> keys;
   float horizontal;
   float vertical;
 };
@@ -27,11 +29,11 @@ class KeyboardAxes : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyboardAxes, HeldKeysGiveTheAxes) {
   World world;
   auto& input = world.addService<InputService>();
-  for (SDL_Keycode k : GetParam().keys) input.scripted().keyDown(k);
+  for (Key k : GetParam().keys) input.scripted().keyDown(k);
   world.runFrame(1.0 / 60);
   EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), GetParam().horizontal);
   EXPECT_FLOAT_EQ(input.getAxis("Vertical"), GetParam().vertical);
-  for (SDL_Keycode k : GetParam().keys) input.scripted().keyUp(k);
+  for (Key k : GetParam().keys) input.scripted().keyUp(k);
   world.runFrame(1.0 / 60);
   EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), 0);
   EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 0);
@@ -39,20 +41,20 @@ TEST_P(KeyboardAxes, HeldKeysGiveTheAxes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Input, KeyboardAxes,
-    ::testing::Values(KeyCase{{SDLK_w}, 0, 1}, KeyCase{{SDLK_UP}, 0, 1}, KeyCase{{SDLK_s}, 0, -1},
-                      KeyCase{{SDLK_a}, -1, 0}, KeyCase{{SDLK_RIGHT}, 1, 0}, KeyCase{{SDLK_a, SDLK_d}, 0, 0},
-                      KeyCase{{SDLK_w, SDLK_d}, 1, 1}, KeyCase{{SDLK_w, SDLK_LSHIFT}, 0, 0.5f}));
+    ::testing::Values(KeyCase{{Key::W}, 0, 1}, KeyCase{{Key::Up}, 0, 1}, KeyCase{{Key::S}, 0, -1},
+                      KeyCase{{Key::A}, -1, 0}, KeyCase{{Key::Right}, 1, 0}, KeyCase{{Key::A, Key::D}, 0, 0},
+                      KeyCase{{Key::W, Key::D}, 1, 1}, KeyCase{{Key::W, Key::LeftShift}, 0, 0.5f}));
 
 TEST(Input, AKeyTappedBetweenTwoFramesReadsPressedForOneFrame) {
   World world;
   auto& input = world.addService<InputService>();
-  input.scripted().keyDown(SDLK_ESCAPE);
-  input.scripted().keyUp(SDLK_ESCAPE);
+  input.scripted().keyDown(Key::Escape);
+  input.scripted().keyUp(Key::Escape);
   world.runFrame(1.0 / 60);
-  EXPECT_TRUE(input.getKeyDown(SDLK_ESCAPE));
-  EXPECT_FALSE(input.getKey(SDLK_ESCAPE));
+  EXPECT_TRUE(input.getKeyDown(Key::Escape));
+  EXPECT_FALSE(input.getKey(Key::Escape));
   world.runFrame(1.0 / 60);
-  EXPECT_FALSE(input.getKeyDown(SDLK_ESCAPE));
+  EXPECT_FALSE(input.getKeyDown(Key::Escape));
 }
 
 TEST(Input, ScriptedValuesAreClampedAndTheStrongestSourceWins) {
@@ -60,7 +62,7 @@ TEST(Input, ScriptedValuesAreClampedAndTheStrongestSourceWins) {
   auto& input = world.addService<InputService>();
   input.scripted().holdAxis("Vertical", 3);
   input.scripted().holdAxis("Mouse X", -0.4f);
-  input.scripted().keyDown(SDLK_a);  // -1 beats a scripted +0.3
+  input.scripted().keyDown(Key::A);  // -1 beats a scripted +0.3
   input.scripted().holdAxis("Horizontal", 0.3f);
   world.runFrame(1.0 / 60);
   EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 1);
@@ -128,6 +130,54 @@ TEST(Input, FingersAndTheMouseAreSeparatePointersInWindowPixels) {
   EXPECT_FALSE(input.pointers()[0].pressed);
 }
 
+// Every key and controller button the engine names arrives under that name from the SDL code
+// SDL itself gives the name: content written with SDL's names ("Return", "J", "1", "F5",
+// "start") keeps pressing the same keys, and no two names share a key.
+TEST(Input, EveryKeyArrivesUnderItsOwnNameFromTheSdlCodeOfThatName) {
+  World world;
+  auto& input = world.addService<InputService>();
+  for (int i = 0; i < kKeyCount; ++i) {
+    const Key key = static_cast<Key>(i);
+    const std::string name(keyName(key));
+    ASSERT_EQ(keyFromName(name), key) << name;
+    const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+    ASSERT_NE(code, SDLK_UNKNOWN) << name;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    input.handleEvent(e);
+    world.runFrame(1.0 / 60);
+    for (int j = 0; j < kKeyCount; ++j) EXPECT_EQ(input.getKeyDown(static_cast<Key>(j)), i == j) << name << " read as " << keyName(static_cast<Key>(j));
+    e.type = SDL_KEYUP;
+    input.handleEvent(e);
+    world.runFrame(1.0 / 60);
+    EXPECT_FALSE(input.getKey(key)) << name;
+  }
+  for (int i = 0; i < kPadButtonCount; ++i) {
+    const PadButton button = static_cast<PadButton>(i);
+    const std::string name(padButtonName(button));
+    ASSERT_EQ(padButtonFromName(name), button) << name;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(name.c_str()));
+    ASSERT_NE(e.cbutton.button, static_cast<Uint8>(SDL_CONTROLLER_BUTTON_INVALID)) << name;
+    input.handleEvent(e);
+    world.runFrame(1.0 / 60);
+    for (int j = 0; j < kPadButtonCount; ++j) EXPECT_EQ(input.getPadButtonDown(static_cast<PadButton>(j)), i == j) << name;
+  }
+}
+
+TEST(Input, KeyNamesAreReadInAnyCaseAndUnknownNamesAreNone) {
+  EXPECT_EQ(keyFromName("return"), Key::Return);
+  EXPECT_EQ(keyFromName("ESCAPE"), Key::Escape);
+  EXPECT_EQ(keyFromName("j"), Key::J);
+  EXPECT_EQ(keyFromName("left shift"), Key::LeftShift);
+  EXPECT_EQ(padButtonFromName("Start"), PadButton::Start);
+  EXPECT_FALSE(keyFromName("Enter?"));
+  EXPECT_FALSE(keyFromName(""));
+  EXPECT_FALSE(padButtonFromName("z"));
+}
+
 // Keyboard, sticks and scripted values stand in for the on-screen controls: where a scene has a
 // joystick or swipe area they feed its axes only while one is shown; with none, always.
 TEST(Input, DevicesFeedAnOnScreenControlsAxesOnlyWhileItIsShown) {
@@ -144,7 +194,7 @@ TEST(Input, DevicesFeedAnOnScreenControlsAxesOnlyWhileItIsShown) {
       input.setControlPresent(control, c.present);
       for (int i = 0; i < c.shown; ++i) input.controlShown(control);
     }
-    input.scripted().keyDown(SDLK_w);
+    input.scripted().keyDown(Key::W);
     input.scripted().padStick(ScriptedInput::Stick::Right, {1, 0});
     input.scripted().holdAxis("Horizontal", -1);
     world.runFrame(1.0 / 60);

@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/terrain/Terrain.h"
 #include "support/TempContent.h"
+#include "support/TestAccess.h"
 
 using namespace platform;
 
@@ -61,7 +62,7 @@ struct Field : ::testing::Test {
       side.addComponent<NavMeshObstacle>().size = size;
       side.transform().localPosition = at + glm::vec3(0, kGround + 1.5f, 0);
     }
-    nav->bake(*world);
+    TestAccess::bake(*nav, *world);
     ASSERT_TRUE(nav->hasMesh());
   }
 
@@ -319,7 +320,7 @@ TEST(NavigationPhysics, KinematicAnimalGoesRoundAnObstacleColliderMovedThroughIt
   auto& box = wall.addComponent<BoxCollider>();
   box.size = {1, 3, 20};
   box.obstacle = true;
-  nav.bake(world);
+  TestAccess::bake(nav, world);
   ASSERT_TRUE(nav.hasMesh());
 
   auto& animal = world.createObject("Wolf");

@@ -76,6 +76,28 @@ TEST(CameraBrain, EqualPriorityGoesToTheCameraSwitchedOnLast) {
   EXPECT_EQ(rig.brain.live(), &a);
 }
 
+// A script that destroys an object from its update, before the cameras are placed that frame.
+struct DestroyInUpdate : Behaviour {
+  GameObject* target = nullptr;
+  void update() override {
+    if (target != nullptr) world().destroy(*target);
+    target = nullptr;
+  }
+};
+
+TEST(CameraBrain, ADestroyedCameraHandsBackInTheFrameOfTheDestroy) {
+  Rig rig;
+  VirtualCamera& ground = rig.fixedCamera("Ground", {0, 2, 0}, 10);
+  VirtualCamera& show = rig.fixedCamera("Showcase", {-20, 5, 0}, 20);
+  rig.world.runFrame(kFrame);
+  EXPECT_EQ(rig.brain.live(), &show);
+  rig.world.createObject("Script").addComponent<DestroyInUpdate>().target = &show.gameObject();
+  rig.world.runFrame(kFrame);
+  EXPECT_EQ(rig.brain.live(), &ground);
+  rig.world.runFrame(kFrame);
+  EXPECT_EQ(rig.brain.live(), &ground);
+}
+
 TEST(CameraBrain, AFollowCameraLooksAtItsTargetAndStaysOutOfTheHill) {
   Rig rig;
   // Flat ground at 0 with a 20 m hill behind the followed object (+Z is behind it).

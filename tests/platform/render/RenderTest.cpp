@@ -188,4 +188,57 @@ TEST_F(Offscreen, ShadersBuildOnOpenGlEs3) {
   EXPECT_NO_THROW(world.runFrames(3, 1.0 / 60));
 }
 
+// A script that destroys an object from its update: after the frame's first safe point, so the
+// object still exists (being destroyed) when the frame is drawn.
+struct DestroyInUpdate : Behaviour {
+  GameObject* target = nullptr;
+  void update() override {
+    if (target != nullptr) world().destroy(*target);
+    target = nullptr;
+  }
+};
+
+// What is drawn follows what is switched on: off is not drawn, on again is, destroyed is gone
+// from the destroy call on.
+TEST_F(Offscreen, OnlyMeshesSwitchedOnAreDrawn) {
+  World world;
+  DisplayOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.offscreen = true;
+  o.vsync = false;
+  Display& display = world.addService<Display>(o);
+  Renderer& renderer = world.addService<Renderer>(display);
+  GameObject& cam = world.createObject("Main Camera");
+  cam.addComponent<Camera>();
+  cam.transform().localPosition = {0, 0, 10};
+  auto prop = [&](const char* name, float x) -> GameObject& {
+    GameObject& box = world.createObject(name);
+    box.addComponent<MeshRenderer>().mesh = shapes::named("box");
+    box.transform().localPosition = {x, 0, 0};
+    return box;
+  };
+  GameObject& a = prop("A", -2);
+  GameObject& b = prop("B", 2);
+  world.runFrame(1.0 / 60);
+  const std::size_t both = renderer.lastFrame().drawCalls;
+
+  a.setActive(false);
+  world.runFrame(1.0 / 60);
+  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "an object switched off";
+  a.setActive(true);
+  b.getComponent<MeshRenderer>()->setEnabled(false);
+  world.runFrame(1.0 / 60);
+  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "a renderer switched off";
+  b.getComponent<MeshRenderer>()->setEnabled(true);
+  world.runFrame(1.0 / 60);
+  EXPECT_EQ(renderer.lastFrame().drawCalls, both) << "both on again";
+
+  world.createObject("Script").addComponent<DestroyInUpdate>().target = &a;
+  world.runFrame(1.0 / 60);
+  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "destroyed in the frame it is drawn";
+  world.runFrame(1.0 / 60);
+  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1);
+}
+
 }  // namespace

@@ -42,7 +42,7 @@ TEST(AdOverlay, AFullScreenAdvertTakesEveryPressUntilItCloses) {
   t.overlay->showFullScreen(s.advert);
   t.input->scripted().tap(t.centre("Canvas/PlayButton"));
   t.frame();
-  t.input->scripted().keyDown(SDLK_j);
+  t.input->scripted().keyDown(Key::J);
   t.frame();
   EXPECT_TRUE(Calls::journal.empty()) << "neither the button under it nor its shortcut";
   EXPECT_EQ(s.closes, 0) << "the tap fell on the card, not on its close button";
@@ -92,15 +92,15 @@ TEST(AdOverlay, EscapeIsTheCloseButtonsKey) {
   OverlayWorld t;
   Showing early(30);
   t.overlay->showFullScreen(early.advert);
-  t.input->scripted().keyDown(SDLK_ESCAPE);
+  t.input->scripted().keyDown(Key::Escape);
   t.frame();
   EXPECT_EQ(early.closes, 0) << "refused while closing is not allowed";
   t.overlay->hideFullScreen(early.advert);
   Showing allowed(0);
   t.overlay->showFullScreen(allowed.advert);
-  t.input->scripted().keyUp(SDLK_ESCAPE);
+  t.input->scripted().keyUp(Key::Escape);
   t.frame();
-  t.input->scripted().keyDown(SDLK_ESCAPE);
+  t.input->scripted().keyDown(Key::Escape);
   t.frame();
   EXPECT_EQ(allowed.closes, 1);
 }

@@ -15,7 +15,7 @@
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiRenderer.h"
 #include "platform/ui/Widgets.h"
-#include "support/OffscreenGl.h"
+#include "OffscreenGl.h"
 #include "support/UiFixture.h"
 
 using namespace platform;

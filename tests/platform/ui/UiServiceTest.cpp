@@ -76,9 +76,9 @@ TEST(UiPress, AButtonIsPressedOnlyWhenReleasedOverIt) {
 
 TEST(UiPress, TheButtonsShortcutKeyPressesIt) {
   test::UiWorld t;
-  t.input->scripted().keyDown(SDLK_j);
+  t.input->scripted().keyDown(Key::J);
   t.frame();
-  t.input->scripted().keyUp(SDLK_j);
+  t.input->scripted().keyUp(Key::J);
   t.frame();
   EXPECT_EQ(Calls::journal, (std::vector<std::string>{"first", "second"}));
 }
@@ -286,7 +286,7 @@ TEST(UiContent, WidgetFieldsAndValueBindingsAreReadFromTheScene) {
   EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
   const auto* label = &t.component<Text>("Canvas/Caption");
   EXPECT_EQ(label->alignment, TextAlignment::MiddleRight);
-  EXPECT_EQ(t.component<Button>("Canvas/PlayButton").shortcut, "J");
+  EXPECT_EQ(t.component<Button>("Canvas/PlayButton").shortcut, Key::J);
   ASSERT_EQ(t.component<Slider>("Canvas/Volume").onValueChanged.boundCalls().size(), 1u);
   EXPECT_TRUE(t.component<Slider>("Canvas/Volume").onValueChanged.boundCalls()[0].takesValue);
 }
@@ -311,4 +311,35 @@ TEST(CanvasLayout, AnObjectsRollTurnsItAndItsChildrenAboutItsPivot) {
   const glm::vec3 turned = e->turn * glm::vec3(e->screen.center(), 1);
   EXPECT_NEAR(turned.x, 960 + 150, 1e-3) << "the slot above the centre goes to its right";
   EXPECT_NEAR(turned.y, 540, 1e-3);
+}
+
+// Canvases are laid out (drawn, and hit topmost last) by sortOrder, then scene order, however
+// they were switched on and off; one switched off or destroyed is not laid out at all.
+TEST(CanvasLayout, CanvasesGoBySortOrderThenSceneOrder) {
+  World world;
+  UiService& ui = world.addService<UiService>();
+  GameObject& a = world.createObject("A");
+  a.addComponent<Canvas>();
+  GameObject& b = world.createObject("B");
+  b.addComponent<Canvas>();
+  GameObject& back = world.createObject("Back");
+  back.addComponent<Canvas>().sortOrder = -1;
+  GameObject& holder = world.createObject("Holder");
+  GameObject& nested = world.createObject("Nested", &holder);
+  nested.addComponent<Canvas>();
+  auto order = [&] {
+    std::vector<std::string> names;
+    for (const UiElement& e : ui.layout(world)) {
+      if (e.object->getComponent<Canvas>() != nullptr) names.push_back(e.object->name());
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(order(), (Names{"Back", "A", "B", "Nested"}));
+  a.setActive(false);
+  EXPECT_EQ(order(), (Names{"Back", "B", "Nested"}));
+  a.setActive(true);
+  EXPECT_EQ(order(), (Names{"Back", "A", "B", "Nested"})) << "switched on last, still in scene order";
+  world.destroy(b);
+  EXPECT_EQ(order(), (Names{"Back", "A", "Nested"}));
 }

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/ui/UiComponents.h"
 #include "platform/ui/Widgets.h"
+#include "support/TempContent.h"
 
 using namespace platform;
 
@@ -44,4 +51,40 @@ TEST(InputField, KeepsToItsCharacterLimit) {
   f.characterLimit = 5;
   f.setText("Dragonfly");
   EXPECT_EQ(f.text, "Drago");
+}
+
+// A button's keys in content: SDL's names in any case, none when left out or empty, and a name
+// that is no key refused as bad content (before, it silently pressed nothing).
+TEST(ButtonContent, ShortcutNamesAreReadAndAWrongOneIsRefused) {
+  test::TempContent content;
+  content.write("scenes/build.json", R"({"scenes":["good","bad"]})");
+  content.write("scenes/good.scene.json", R"({"name":"good","objects":[
+    {"name":"Fly","components":[{"type":"Button","shortcut":"space","padButton":"Y"}]},
+    {"name":"Claw","components":[{"type":"Button","shortcut":"J"}]},
+    {"name":"Plain","components":[{"type":"Button","shortcut":""}]}]})");
+  const auto bad = content.write("scenes/bad.scene.json", R"({"name":"bad","objects":[
+    {"name":"Fly","components":[{"type":"Button","shortcut":"Spcae"}]}]})");
+  WorldConfig config;
+  config.contentDir = content.dir();
+  World world(config);
+  registerUiComponents(world.registry());
+  ASSERT_TRUE(world.scenes().loadScene(0));
+  auto button = [&](const char* name) -> const Button& {
+    const GameObject* o = world.find(name);
+    const Button* b = o != nullptr ? o->getComponent<Button>() : nullptr;
+    if (b == nullptr) throw std::runtime_error(std::string("no button ") + name);
+    return *b;
+  };
+  EXPECT_EQ(button("Fly").shortcut, Key::Space);
+  EXPECT_EQ(button("Fly").padButton, PadButton::Y);
+  EXPECT_EQ(button("Claw").shortcut, Key::J);
+  EXPECT_EQ(button("Claw").padButton, std::nullopt);
+  EXPECT_EQ(button("Plain").shortcut, std::nullopt);
+
+  log::ScopedCapture captured;
+  EXPECT_FALSE(world.scenes().loadScene(1));
+  ASSERT_EQ(captured->lines().size(), 1u);
+  const std::string line = captured->lines().front();
+  EXPECT_NE(line.find(bad.string()), std::string::npos) << line;
+  EXPECT_NE(line.find("field \"shortcut\": unknown key \"Spcae\""), std::string::npos) << line;
 }
