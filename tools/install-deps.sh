@@ -28,6 +28,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the ThreadSanitizer build of the threaded tests
   libtsan2
+  # the sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and the libFuzzer targets
+  clang-14 libclang-rt-14-dev
 )
 
 if [[ "${1:-}" == "--tests" ]]; then packages+=("${test_packages[@]}"); fi

@@ -6,11 +6,13 @@
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
 #include "platform/ads/LocalAdNetwork.h"
+#include "menu/SaveNotice.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshSettings.h"
 #include "platform/save/KeyValueStore.h"
 #include "platform/services/LocalClock.h"
 
@@ -66,6 +68,8 @@ std::unique_ptr<platform::World> buildWorld(const WorldOptions& options) {
   registerGameScripts(world->registry());
   try {
     world->setSettings(std::make_unique<platform::Settings>(platform::Settings::load(config.contentDir / "settings.json")));
+    // Read now, so that a value out of range is refused at the start rather than mid-game.
+    (void)platform::NavMeshSettings::fromSettings(world->settings());
   } catch (const platform::SceneError& e) {
     throw platform::EngineStartError(e.what(), kBadContentExit);
   }
@@ -78,6 +82,8 @@ std::unique_ptr<platform::World> buildWorld(const WorldOptions& options) {
       clock->followFrames(options.clockStart.value_or(platform::LocalClock::ticksOf(platform::LocalClock::localNow())));
     }
   }
+  // The save store's notice (progress that cannot be saved, a save kept aside), over every scene.
+  SaveNotice::install(*world);
   return world;
 }
 
@@ -109,6 +115,8 @@ std::string checkStart(const StartChoice& choice, const ContentRanges& ranges) {
 
 void applyStart(platform::World& world, const StartChoice& choice) {
   auto& saved = platform::KeyValueStore::of(world);
+  // The mode and the creature are one choice: one commit.
+  platform::KeyValueStore::Transaction together(saved);
   saved.setInt(kModeKey, choice.mode.value_or(kCareerMode));
   MainMenu::levelNumber = choice.level.value_or(1);
   int creature = 0;
@@ -119,6 +127,7 @@ void applyStart(platform::World& world, const StartChoice& choice) {
   }
   PlayerSelManager::selectedPlayer = creature;
   saved.setInt(kCreatureKey, PlayerSelManager::selectedPlayer);
+  together.commit();
 }
 
 }  // namespace game

@@ -59,7 +59,7 @@ void GroundVolumes::awake() {
 
 void GroundVolumes::Register(platform::TypeRegistry& registry) {
   registry.add<GroundVolumes>("GroundVolumes")
-      .field("cellSize", &GroundVolumes::cellSize)
+      .field("cellSize", &GroundVolumes::cellSize, platform::Limits<float>{kMinCellSize, kMaxCellSize})
       .field("thickness", &GroundVolumes::thickness)
       .field("depth", &GroundVolumes::depth);
 }

@@ -12,6 +12,8 @@ class TypeRegistry;
 
 class GroundVolumes : public platform::Behaviour {
  public:
+  static constexpr float kMinCellSize = 1;    // metres: finer would lay tens of thousands of volumes
+  static constexpr float kMaxCellSize = 1024;
   float cellSize = 16;    // metres, edge of one volume along x and z
   float thickness = 0.6f; // metres above the highest ground of a cell
   float depth = 2;        // metres below the lowest ground of a cell

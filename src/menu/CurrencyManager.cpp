@@ -31,10 +31,14 @@ void CurrencyManager::awake() {
     world().dontDestroyOnLoad(gameObject());
   }
   // Either way: the starting grant, once per installation.
+  // The coins and the flag that they were paid are one commit: a kill between two commits
+  // would pay the grant again on the next start.
   platform::KeyValueStore& saved = store();
   if (!saved.hasKey(kGrantPaidKey)) {
+    platform::KeyValueStore::Transaction together(saved);
     saved.setInt(_coinsPref, clampToInt(std::int64_t{saved.getInt(_coinsPref, 0)} + _CoinDefaultValue));
     saved.setInt(kGrantPaidKey, 1);
+    together.commit();
   }
 }
 

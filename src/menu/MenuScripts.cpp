@@ -10,6 +10,7 @@
 #include "menu/OnEnableCheck.h"
 #include "menu/PlayerSelManager.h"
 #include "menu/PlayerStatus.h"
+#include "menu/SaveNotice.h"
 #include "menu/SoundSettings.h"
 #include "menu/SplashLoading.h"
 #include "menu/Turntable.h"
@@ -28,4 +29,5 @@ void registerMenuScripts(platform::TypeRegistry& registry) {
   ChangeLoading::Register(registry);
   OnEnableCheck::Register(registry);
   Turntable::Register(registry);
+  SaveNotice::Register(registry);
 }

@@ -55,8 +55,11 @@ void PlayerSelManager::awake() {
   auto& saved = store();
   selectedPlayer = saved.getInt("SelectedPlayer", 0);
   if (saved.getInt("FirstTime", 0) == 0) {
+    // One commit: a kill between the two would leave the first visit done and creature 0 locked.
+    platform::KeyValueStore::Transaction together(saved);
     saved.setInt("FirstTime", 1);
     if (SelectedPlayerNum == 0) saved.setInt(key(kOwnedPrefix, 0), 1);
+    together.commit();
   }
   TurnOnSelectedPlyer();
 }
@@ -189,8 +192,13 @@ void PlayerSelManager::BuyConform() {
     buywarning();
     return;
   }
-  CurrencyManager::instance->SubtractCoins(p);
-  store().setInt(key(kOwnedPrefix, i), 1);
+  {
+    // The price and the unlock it buys are one commit: a kill between them costs nothing.
+    platform::KeyValueStore::Transaction together(store());
+    CurrencyManager::instance->SubtractCoins(p);
+    store().setInt(key(kOwnedPrefix, i), 1);
+    together.commit();
+  }
   SelectedDinoName = dinoName(i);
   logEvent("DinoUnlocked" + SelectedDinoName + std::to_string(i));
   PlayerUnlockingWithCoins();

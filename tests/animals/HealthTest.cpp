@@ -88,7 +88,9 @@ TEST_P(HitVolumeRules, PushDamageAndEffectByTag) {
   v.enter(s);
   // 70 N on 1 kg for one 0.02 s step.
   EXPECT_NEAR(test::PhysicsScene::rigidbody(v.target).velocity().z, -kPlayerDamage * 10 * PhysicsScene::kStep, 0.02);
-  if (c.health) EXPECT_FLOAT_EQ(v.health->HitPoints, 100 - c.loss);
+  if (c.health) {
+    EXPECT_FLOAT_EQ(v.health->HitPoints, 100 - c.loss);
+  }
   EXPECT_EQ(v.effect->isPlaying(), c.effect);
 }
 
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BulletCase{"AnyVolumeOnPlayer", "Untagged", "Player", true, kPlayerDamage, true},
                       BulletCase{"AnimalWithoutHealth", "Untagged", "Enemy", false, 0, true},
                       BulletCase{"Untagged", "Untagged", "Untagged", true, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& each) { return std::string(each.param.name); });
 
 // The damage values are those of the volume's first start; every new entry hits again.
 TEST(HitVolume, KeepsItsFirstDamageAndHitsOnEveryEntry) {

@@ -35,6 +35,18 @@ TEST(CurrencyManager, PaysTheStartingGrantOncePerInstallation) {
   EXPECT_EQ(CurrencyManager::instance->GetCoins(), kGrant - 100);
 }
 
+TEST(CurrencyManager, PaysTheGrantAndMarksItPaidInOneCommit) {
+  // Two commits (the coins, then the flag) would pay twice after a kill between them.
+  test::TempDir data;
+  test::TempContent content;
+  test::WalletWorld run(data.path());
+  const long before = run.store.commitCount();
+  run.loadWalletScene(content, kGrant);
+  EXPECT_EQ(run.store.commitCount(), before + 1);
+  EXPECT_EQ(run.store.getInt("Coins"), kGrant);
+  EXPECT_EQ(run.store.getInt("firstTimeUpdate"), 1);
+}
+
 TEST(CurrencyManager, AddsTheGrantToCoinsAlreadyStored) {
   test::TempDir data;
   test::TempContent content;

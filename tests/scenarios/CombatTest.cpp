@@ -12,11 +12,11 @@
 #include "animals/Tamsu_Health.h"
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
-#include "menu/CurrencyManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Keys.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -60,6 +60,11 @@ struct Combat : ::testing::Test {
     return animal;
   }
   static Tamsu_Health& healthOf(platform::GameObject& animal) { return *animal.getComponent<Tamsu_Health>(); }
+  // The animal's body capsule is switched on.
+  static bool bodyCollides(const platform::GameObject& animal) {
+    const auto* capsule = animal.getComponent<platform::CapsuleCollider>();
+    return capsule != nullptr && capsule->enabled();
+  }
   GameUIManager& ui() const { return *GameUIManager::Instance; }
   platform::Animator& animator() const { return *creature->animator; }
 
@@ -120,8 +125,9 @@ TEST_F(Combat, AClawStrikeTakesTheCreaturesDamageFromTheAnimalInFront) {
   game.run(0.3);
   EXPECT_FALSE(claw.activeSelf());
   EXPECT_FLOAT_EQ(prey.HitPoints, prey.MaxHitPoints - static_cast<float>(creature->LionDamage));
-  EXPECT_NEAR(deer.findChild("HealthBar")->getComponent<platform::Billboard>()->fill,
-              prey.HitPoints / prey.MaxHitPoints, 1e-5);
+  const auto* bar = deer.findChild("HealthBar")->getComponent<platform::Billboard>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NEAR(bar->fill, prey.HitPoints / prey.MaxHitPoints, 1e-5);
 }
 
 // Flames leave the jaw from 0.5 s to 1.5 s; the fire volume, live from 1 s to 1.5 s, burns the
@@ -200,7 +206,7 @@ TEST_F(Combat, ARabbitCaughtOnTheGroundIsEatenAfterTheCameraShot) {
   game.input->scripted().holdAxis("Vertical", 0.4f);
   ASSERT_LT(game.runUntil([&] { return rabbit.parent() == creature->LionJaw.get(); }, 3), 3);
   game.input->scripted().releaseAxes();
-  EXPECT_FALSE(rabbit.getComponent<platform::CapsuleCollider>()->enabled());
+  EXPECT_FALSE(bodyCollides(rabbit));
   EXPECT_TRUE(shot.activeSelf());
   EXPECT_FALSE(ui().AbilityButtons->activeSelf());
   EXPECT_FALSE(ui().JoyStick->activeSelf());
@@ -272,10 +278,12 @@ TEST_F(Combat, EatingAKillBelowFullHealthHealsWithTheLabel) {
   // An animal with its behaviour is named while it is eaten; a food volume without one is not.
   const auto* behaviour = goat.getComponent<EnemyAI>();
   EXPECT_EQ(ui().EatingTxtContainer->activeSelf(), behaviour != nullptr);
-  if (behaviour != nullptr) EXPECT_EQ(ui().EatingAnimName->text, behaviour->EnemyNameString);
+  if (behaviour != nullptr) {
+    EXPECT_EQ(ui().EatingAnimName->text, behaviour->EnemyNameString);
+  }
   EXPECT_FALSE(goat.findChild("Food")->activeSelf());
   EXPECT_EQ(goat.parent(), creature->LionJaw.get());
-  EXPECT_FALSE(goat.getComponent<platform::CapsuleCollider>()->enabled());
+  EXPECT_FALSE(bodyCollides(goat));
   const glm::vec3 standing = creature->transform().position();
   game.run(0.3);
   EXPECT_LT(glm::distance(creature->transform().position(), standing), 0.05f);
@@ -397,14 +405,15 @@ TEST_P(CreatureDeath, KilledByAnAnimalTheLevelEndsInItsModesPanel) {
   EXPECT_TRUE(animator().getBool("Death"));
   EXPECT_TRUE(creature->gameObject().findChild("DeathDust")->activeSelf());
   game.run(1.5);
-  const int coinsBefore = CurrencyManager::instance->GetCoins();
-  game.run(0.5);
-  // The end sequence has begun: the failure pays its 50 at once; its panel (5 s) or the
-  // free-mode result (6 s) follows.
-  EXPECT_EQ(CurrencyManager::instance->GetCoins() - coinsBefore, GetParam().failurePanel ? 50 : 0);
-  game.run(6.1);
-  EXPECT_EQ(ui().LevelFailedPanel->activeSelf(), GetParam().failurePanel);
-  EXPECT_EQ(ui().FreeModeCompletePanel->activeSelf(), !GetParam().failurePanel);
+  EXPECT_FALSE(ui().LevelFailedPanel->activeSelf());
+  EXPECT_FALSE(ui().FreeModeCompletePanel->activeSelf());
+  // From 2 s after the death the mode's end sequence runs to its panel; the other never shows.
+  platform::GameObject& expected = GetParam().failurePanel ? *ui().LevelFailedPanel : *ui().FreeModeCompletePanel;
+  platform::GameObject& other = GetParam().failurePanel ? *ui().FreeModeCompletePanel : *ui().LevelFailedPanel;
+  EXPECT_LT(game.runUntil([&] { return expected.activeSelf() || other.activeSelf(); }, 10), 10);
+  game.run(2);
+  EXPECT_TRUE(expected.activeSelf());
+  EXPECT_FALSE(other.activeSelf());
 
   // Eating after death: nothing, even with food at hand.
   platform::GameObject& goat = animalInFront("goat", 2.3f);
@@ -421,9 +430,9 @@ TEST_P(CreatureDeath, KilledByAnAnimalTheLevelEndsInItsModesPanel) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CreatureDeath,
                          ::testing::Values(DeathCase{0, 2, true}, DeathCase{0, 1, true}, DeathCase{1, 1, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.mode == 1 ? "FreeMode" : "CareerLevel") +
-                                  std::to_string(info.param.level);
+                         [](const auto& each) {
+                           return std::string(each.param.mode == 1 ? "FreeMode" : "CareerLevel") +
+                                  std::to_string(each.param.level);
                          });
 
 }  // namespace

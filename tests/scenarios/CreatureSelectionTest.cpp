@@ -124,7 +124,9 @@ TEST_P(BuyWithCoins, OneCoinShortWarnsAndExactlyEnoughBuysDownToZero) {
     return;
   }
   EXPECT_EQ(m.widget<platform::Text>(in("ConformPanel/Window/Price")).text, "500 Coins");
+  const long commits = m.saved().commitCount();
   m.click(in("ConformPanel/Window/ConfirmButton"));
+  EXPECT_EQ(m.saved().commitCount(), commits + 1) << "the price and the unlock in one commit";
   EXPECT_EQ(CurrencyManager::instance->GetCoins(), GetParam().coins - 500);
   EXPECT_EQ(m.saved().getInt("Cars1"), 1);
   EXPECT_EQ(m.selection().SelectedDinoName, "Frostfang");

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiService.h"
 #include "scenarios/TutorialPlayer.h"
 #include "scenarios/UiPictures.h"
@@ -20,20 +19,20 @@ using test::kButtons;
 using test::kUi;
 
 struct TutorialDraw : test::TutorialPlayer, ::testing::WithParamInterface<glm::ivec2> {
+  TutorialDraw() : pictures(*game.world, GetParam().x, GetParam().y) {}
   void SetUp() override {
     TutorialPlayer::SetUp();
     ui = game.world->service<platform::UiService>();
-    pictures = std::make_unique<test::UiPictures>(*game.world, GetParam().x, GetParam().y);
     game.run(test::kFrame);
   }
-  std::vector<std::uint8_t> draw() { return pictures->draw({0.3f, 0.5f, 0.35f}); }
+  std::vector<std::uint8_t> draw() { return pictures.draw({0.3f, 0.5f, 0.35f}); }
   // `path` is on screen whole and draws `share` of its rectangle at least, nothing outside it.
   void expectDrawn(const std::string& path, const std::string& step, float share) {
     SCOPED_TRACE(step);
     platform::GameObject& o = game.object(path);
     ASSERT_TRUE(o.activeInHierarchy());
     const auto with = draw();
-    pictures->save("tutorial_" + step + "_" + std::to_string(GetParam().x) + ".png", with);
+    pictures.save("tutorial_" + step + "_" + std::to_string(GetParam().x) + ".png", with);
     const auto* laidOut = ui->find(o);
     ASSERT_NE(laidOut, nullptr);
     const platform::UiRect r = laidOut->screen;
@@ -63,8 +62,8 @@ struct TutorialDraw : test::TutorialPlayer, ::testing::WithParamInterface<glm::i
     EXPECT_GT(inside, static_cast<int>(share * r.size.x * r.size.y));
   }
 
+  test::UiPictures pictures;
   platform::UiService* ui = nullptr;
-  std::unique_ptr<test::UiPictures> pictures;  // after the world is made; gone before it
 };
 
 TEST_P(TutorialDraw, ThreeStepsShowTheirPictures) {

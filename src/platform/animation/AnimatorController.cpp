@@ -216,13 +216,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(const std::fi
   if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
     throw SceneError("\"" + name + "\" is not a controller name");
   }
+  checkContentName(name, "controller");
   const std::filesystem::path file = contentDir / "animation" / (name + ".controller.json");
   const std::string key = file.lexically_normal().string();
   std::lock_guard lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) {
     if (auto alive = it->second.lock()) return alive;
   }
-  if (!std::filesystem::exists(file)) throw SceneError(file.string() + " does not exist");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) throw SceneError(file.string() + " does not exist");
   std::shared_ptr<AnimatorController> controller;
   try {
     controller = std::make_shared<AnimatorController>(fromJson(readJsonFile(file), file.string()));

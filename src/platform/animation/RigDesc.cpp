@@ -1,5 +1,6 @@
 #include "platform/animation/RigDesc.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/core/SceneDesc.h"
@@ -20,11 +21,26 @@ const Json* at(const Json& j, const char* group, const char* key) {
   return &g[key];
 }
 
+constexpr float kMaxMeasure = 1000;  // no length, angle or factor of a rig goes beyond this
+constexpr int kMaxParts = 64;        // horns, spikes: more would only be noise in the mesh
+
 void number(const Json& j, const char* group, const char* key, float& out, const std::string& where) {
   const Json* v = at(j, group, key);
   if (v == nullptr) return;
-  if (!v->is_number()) fail(where, std::string(group) + (key ? std::string(".") + key : "") + " must be a number");
+  if (!v->is_number() || !(std::abs(v->get<double>()) <= kMaxMeasure)) {
+    fail(where, std::string(group) + (key ? std::string(".") + key : "") + " must be a number from -1000 to 1000");
+  }
   out = v->get<float>();
+}
+
+// A count of parts: a whole number from 0 to kMaxParts.
+void count(const Json& j, const char* group, const char* key, int& out, const std::string& where) {
+  const Json* v = at(j, group, key);
+  if (v == nullptr) return;
+  if (!v->is_number() || !(v->get<double>() >= 0 && v->get<double>() <= kMaxParts)) {
+    fail(where, std::string(group) + "." + key + " must be a count from 0 to " + std::to_string(kMaxParts));
+  }
+  out = static_cast<int>(v->get<double>());
 }
 
 void text(const Json& j, const char* group, const char* key, std::string& out, const std::string& where) {
@@ -107,17 +123,13 @@ RigDesc RigDesc::fromJson(const Json& j, const std::string& where) {
   text(j, "horns", "style", d.horns, where);
   oneOf(d.horns, {"none", "swept", "straight", "nose", "curled", "antlers", "tusks", "crown"}, "horns.style", where);
   number(j, "horns", "length", d.hornLength, where);
-  float hornCount = static_cast<float>(d.hornCount);
-  number(j, "horns", "count", hornCount, where);
-  d.hornCount = static_cast<int>(hornCount);
+  count(j, "horns", "count", d.hornCount, where);
   text(j, "ears", "style", d.ears, where);
   oneOf(d.ears, {"none", "pointed", "long", "round", "floppy"}, "ears.style", where);
   number(j, "ears", "length", d.earLength, where);
   number(j, "wings", "span", d.wingSpan, where);
   number(j, "wings", "chord", d.wingChord, where);
-  float spikes = static_cast<float>(d.spikes);
-  number(j, "spikes", "count", spikes, where);
-  d.spikes = static_cast<int>(spikes);
+  count(j, "spikes", "count", d.spikes, where);
   number(j, "spikes", "size", d.spikeSize, where);
   if (j.contains("mane")) number(j, "mane", nullptr, d.mane, where);
   if (j.contains("beak")) number(j, "beak", nullptr, d.beak, where);
@@ -135,9 +147,11 @@ Json RigDesc::readMerged(const std::string& contentDir, const std::string& name,
   if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
     throw SceneError("\"" + name + "\" is not a rig name");
   }
+  checkContentName(name, "rig");
   if (depth > 8) throw SceneError("rig \"" + name + "\": its bases form a loop");
   const std::filesystem::path file = std::filesystem::path(contentDir) / "creatures" / (name + ".rig.json");
-  if (!std::filesystem::exists(file)) throw SceneError(file.string() + " does not exist");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) throw SceneError(file.string() + " does not exist");
   Json own = readJsonFile(file);
   if (!own.is_object()) throw SceneError(file.string() + ": expected an object");
   if (!own.contains("base")) return own;

@@ -144,7 +144,8 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::filesystem::path&
 
 std::shared_ptr<const AudioClip> AudioClip::loadOgg(const std::filesystem::path& file) {
   const std::string where = file.string();
-  if (!std::filesystem::exists(file)) throw AudioClipError(where + ": cannot be opened");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) throw AudioClipError(where + ": cannot be opened");
   int channels = 0, rate = 0;
   short* decoded = nullptr;
   const int frames = stb_vorbis_decode_filename(where.c_str(), &channels, &rate, &decoded);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/audio/Synthesiser.h"
+#include "platform/core/SceneDesc.h"
 
 namespace platform {
 
@@ -67,14 +68,21 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::filesystem::path& c
   const bool ogg = endsWith(".ogg");
   const bool wav = ogg || endsWith(".wav");  // a recorded clip rather than a recipe
   const std::filesystem::path file = wav ? contentDir / reference : recipePath(contentDir, reference);
-  const std::string key = std::filesystem::weakly_canonical(file).string();
+  if (reference.size() > kMaxContentNameBytes) {
+    throw AudioClipError(readableContentMessage("sound \"" + reference + "\" has a name of " +
+                                                std::to_string(reference.size()) + " characters, over the " +
+                                                std::to_string(kMaxContentNameBytes) + "-character limit"));
+  }
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(file, ec).string();
+  if (ec) key = file.lexically_normal().string();
   Renderings rendered;
   {
     std::lock_guard lock(mutex);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     rendered = renderings;
   }
-  if (!std::filesystem::exists(file)) {
+  if (!std::filesystem::exists(file, ec)) {
     throw AudioClipError(file.string() + ": no such " + std::string(wav ? "clip" : "sound recipe"));
   }
   std::shared_ptr<const AudioClip> clip;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/SceneDesc.h"
+
 namespace platform {
 
 using Json = nlohmann::json;
@@ -706,18 +708,16 @@ std::shared_ptr<const AudioClip> Synthesiser::render(const std::string& name, co
   } catch (const RecipeError& e) {
     throw AudioClipError(name + ": " + e.what);
   } catch (const nlohmann::json::exception& e) {
-    throw AudioClipError(name + ": " + e.what());
+    throw AudioClipError(readableContentMessage(name + ": " + e.what()));
   }
 }
 
 std::shared_ptr<const AudioClip> Synthesiser::renderFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw AudioClipError(file.string() + ": cannot be opened");
   Json recipe;
   try {
-    recipe = Json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    throw AudioClipError(file.string() + ": " + e.what());
+    recipe = readJsonFile(file);
+  } catch (const SceneError& e) {
+    throw AudioClipError(e.what());
   }
   try {
     return render(file.stem().string(), recipe);

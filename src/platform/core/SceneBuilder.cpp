@@ -107,6 +107,9 @@ void SceneBuilder::applyFields(Node& node) {
         throw SceneError(currentWhere_ + ": " + e.what());
       } catch (const Json::exception& e) {
         throw SceneError(currentWhere_ + ": " + e.what());
+      } catch (const std::exception& e) {
+        // A library below a codec (the filesystem, an allocation): still bad content of this field.
+        throw SceneError(currentWhere_ + ": " + e.what());
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "platform/core/SceneDesc.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,17 @@ class Parser {
   std::unique_ptr<ObjectDesc> object(const Json& j, Scope& scope, const std::string& parentPath, size_t index) {
     const std::string provisional = join(parentPath, "#" + std::to_string(index));
     if (!j.is_object()) fail(scope.file, provisional, "expected an object, got " + kindOf(j));
+    // Each level is a few frames of this parser and of the builder: the depth is bounded.
+    if (objectDepth_ >= kMaxObjectDepth) {
+      fail(scope.file, provisional, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+    struct Level {
+      int& depth;
+      explicit Level(int& d) : depth(d) { ++depth; }
+      ~Level() { --depth; }
+      Level(const Level&) = delete;
+      Level& operator=(const Level&) = delete;
+    } level(objectDepth_);
     std::string name = provisional;
     if (j.contains("name") && j["name"].is_string()) name = join(parentPath, j["name"].get<std::string>());
 
@@ -178,7 +190,8 @@ class Parser {
         if (type->field(key) == nullptr) {
           fail(scope.file, o.path, "component \"" + typeName + "\": unknown field \"" + key + "\"");
         }
-        auto it = std::find_if(target->fields.begin(), target->fields.end(), [&](auto& f) { return f.first == key; });
+        const std::string& name = key;  // a plain reference: clang 14 cannot capture a binding
+        auto it = std::find_if(target->fields.begin(), target->fields.end(), [&](auto& f) { return f.first == name; });
         if (it != target->fields.end()) {
           it->second = FieldValue{value, &scope};
         } else {
@@ -207,7 +220,8 @@ class Parser {
   const TypeRegistry& registry_;
   PrefabSource& prefabs_;
   SceneDesc& desc_;
-  int depth_ = 0;
+  int depth_ = 0;        // prefab instances inside each other
+  int objectDepth_ = 0;  // objects inside each other, prefab instances included
 };
 
 void assignPaths(ObjectDesc& o, const std::string& parentPath) {
@@ -272,18 +286,73 @@ size_t SceneDesc::countObjects() const {
   return n;
 }
 
+SceneError::SceneError(const std::string& message) : std::runtime_error(readableContentMessage(message)) {}
+
+std::string readableContentMessage(std::string message) {
+  constexpr std::size_t kLongWord = 160;
+  constexpr std::size_t kKeptEnd = 60;
+  // nlohmann's tags: "[json.exception.<kind>.<number>] ", anywhere in the text.
+  for (size_t at = message.find("[json.exception."); at != std::string::npos; at = message.find("[json.exception.", at)) {
+    const size_t close = message.find("] ", at);
+    if (close == std::string::npos) break;
+    message.erase(at, close + 2 - at);
+  }
+  for (char& c : message) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  std::string out;
+  out.reserve(std::min(message.size(), std::size_t{4096}));
+  size_t i = 0;
+  while (i < message.size()) {
+    const size_t end = std::min(message.find(' ', i), message.size());
+    if (end - i > kLongWord) {
+      out.append(message, i, kKeptEnd).append("...").append(message, end - kKeptEnd, kKeptEnd);
+    } else {
+      out.append(message, i, end - i);
+    }
+    if (end < message.size()) out.push_back(' ');
+    i = end + 1;
+  }
+  return out;
+}
+
+void checkContentName(const std::string& name, const char* what) {
+  if (name.size() > kMaxContentNameBytes) {
+    throw SceneError(std::string(what) + " name \"" + name + "\" is " + std::to_string(name.size()) +
+                     " characters long, over the " + std::to_string(kMaxContentNameBytes) + "-character limit");
+  }
+}
+
 Json readJsonFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(file, ec);
+  if (!ec && bytes > kMaxContentFileBytes) {
+    throw SceneError(file.string() + ": " + std::to_string(bytes) + " bytes, over the " +
+                     std::to_string(kMaxContentFileBytes) + "-byte limit of a content file");
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneError(file.string() + ": cannot be read");
   std::stringstream buffer;
   buffer << in.rdbuf();
+  return parseJsonText(buffer.str(), file.string());
+}
+
+Json parseJsonText(std::string_view text, const std::string& where) {
+  // Deep nesting is refused while parsing: copies and walks of a JSON tree recurse.
+  const Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxJsonDepth) {
+      throw SceneError("lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    return true;
+  };
   try {
-    return Json::parse(buffer.str());
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." → keep the useful part.
-    if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-    throw SceneError(file.string() + ": malformed JSON: " + what);
+    return Json::parse(text, depthLimit);
+  } catch (const SceneError& e) {
+    throw SceneError(where + ": malformed JSON: " + e.what());
+  } catch (const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ...", or a number too
+    // large for a double ("number overflow parsing '1e999'"): the tag is dropped.
+    throw SceneError(where + ": malformed JSON: " + e.what());
   }
 }
 
@@ -292,10 +361,12 @@ std::shared_ptr<const Prefab> PrefabSource::get(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
     throw SceneError("not a prefab name");
   }
+  checkContentName(name, "prefab");
   auto prefab = std::make_shared<Prefab>();
   prefab->name = name;
   prefab->file = contentDir_ / "prefabs" / (name + ".prefab.json");
-  if (!std::filesystem::exists(prefab->file)) throw SceneError(prefab->file.string() + " does not exist");
+  std::error_code ec;
+  if (!std::filesystem::exists(prefab->file, ec)) throw SceneError(prefab->file.string() + " does not exist");
   prefab->json = readJsonFile(prefab->file);
   cache_.emplace(name, prefab);
   return prefab;

@@ -43,11 +43,26 @@ class TypeRegistry;
 struct ComponentType;
 struct ObjectDesc;
 
-// Bad content: one line naming the file, the object and the offending name.
+// Bad content: one line naming the file, the object and the offending name. The message is
+// made fit for a player as it is built (see readableContentMessage).
 class SceneError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SceneError(const std::string& message);
 };
+
+// Limits on the shape of content files, so that no file can exhaust a stack or the memory.
+inline constexpr int kMaxJsonDepth = 512;      // arrays and objects inside each other, in any file
+inline constexpr int kMaxObjectDepth = 128;    // objects under objects, prefab instances included
+inline constexpr std::size_t kMaxContentFileBytes = 64 * 1024 * 1024;  // a content file read whole
+inline constexpr std::size_t kMaxContentNameBytes = 200;  // a prefab, controller, rig or picture name
+
+// A message about content in one readable line: a library's tag ("[json.exception.type_error.302] ")
+// dropped, line breaks made spaces, and every word longer than 160 characters (a path, a name
+// gone wild) cut to its first and last 60 characters around "...".
+std::string readableContentMessage(std::string message);
+// A content name that becomes part of a file name: SceneError ("<what> name ... is N characters
+// long") when it is longer than kMaxContentNameBytes, so that no filesystem call is asked about it.
+void checkContentName(const std::string& name, const char* what);
 
 // A prefab as read from its file, shared by every field and instance that names it.
 struct Prefab {
@@ -121,6 +136,9 @@ struct SceneDesc {
 
 // Reads a JSON file; SceneError naming the file when it cannot be read or parsed.
 Json readJsonFile(const std::filesystem::path& file);
+// Parses JSON text as readJsonFile does (nesting at most kMaxJsonDepth deep); SceneError
+// naming `where` when it is malformed.
+Json parseJsonText(std::string_view text, const std::string& where);
 
 // Parses a scene file's JSON into objects, expanding prefab instances.
 std::unique_ptr<SceneDesc> parseScene(const Json& json, const std::string& file, const TypeRegistry& registry,

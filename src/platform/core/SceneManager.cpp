@@ -84,7 +84,7 @@ std::shared_ptr<SceneLoad> SceneManager::begin(int buildIndex, std::filesystem::
     } catch (const SceneError& e) {
       parsed.error = e.what();
     } catch (const std::exception& e) {
-      parsed.error = file.string() + ": " + e.what();
+      parsed.error = SceneError(file.string() + ": " + e.what()).what();
     }
     return parsed;
   });
@@ -173,6 +173,8 @@ void SceneManager::update(bool wait) {
     }
   } catch (const SceneError& e) {
     fail(e.what());
+  } catch (const std::exception& e) {
+    fail(SceneError(load_->file_.string() + ": " + e.what()).what());
   }
 }
 

@@ -25,6 +25,11 @@ class Settings {
   [[nodiscard]] float getFloat(std::string_view path, float fallback) const;
   [[nodiscard]] bool getBool(std::string_view path, bool fallback) const;
   [[nodiscard]] std::string getString(std::string_view path, const std::string& fallback) const;
+  // A number that must lie within [min, max] (both ends allowed): SceneError, naming the file,
+  // the path, the limits and the value, when it is not a number of that range. Missing reads as
+  // the fallback.
+  [[nodiscard]] int getInt(std::string_view path, int fallback, int min, int max) const;
+  [[nodiscard]] float getFloat(std::string_view path, float fallback, float min, float max) const;
   // The value at a path, or null.
   [[nodiscard]] const nlohmann::json& get(std::string_view path) const;
   [[nodiscard]] const nlohmann::json& all() const { return values_; }

@@ -18,9 +18,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -74,6 +77,32 @@ std::string jsonKind(const Json& j);
 template <class T, class Enable = void>
 struct FieldCodec;  // static void read(const Json& value, T& out, LoadContext& ctx)
 
+// Bounds a field's number must lie within (both ends allowed), for counts and sizes that
+// content sets: a vegetation count of 1e8 or a cell of 1e-9 metres is refused, not obeyed.
+template <class T>
+struct Limits {
+  T min;
+  T max;
+};
+
+namespace detail {
+template <class T>
+std::string numberText(T v) {
+  if constexpr (std::is_integral_v<T>) {
+    return std::to_string(v);
+  } else {
+    return Json(v).dump();
+  }
+}
+template <class T>
+void checkLimits(T value, const Limits<T>& limits) {
+  if (value < limits.min || value > limits.max) {
+    throw FieldError("must be from " + numberText(limits.min) + " to " + numberText(limits.max) + ", got " +
+                     numberText(value));
+  }
+}
+}  // namespace detail
+
 // ---------------------------------------------------------------- plain structs
 
 // A struct that lists its own fields can be a field value (read from a JSON object):
@@ -91,6 +120,9 @@ class FieldList {
     });
     return *this;
   }
+  template <class M>
+    requires std::is_arithmetic_v<M>
+  FieldList& field(std::string name, M S::*member, Limits<M> limits);
   [[nodiscard]] const std::vector<std::pair<std::string, Reader>>& readers() const { return readers_; }
 
  private:
@@ -183,6 +215,20 @@ class ComponentBuilder {
     return *this;
   }
 
+  // A number field whose value content may set only within limits.
+  template <class M, class C>
+    requires std::is_arithmetic_v<M>
+  ComponentBuilder& field(std::string name, M C::*member, Limits<M> limits) {
+    static_assert(std::is_base_of_v<C, T>, "the field belongs to another class");
+    type_->fields.push_back({std::move(name), [member, limits](Component& c, const Json& j, LoadContext& ctx) {
+                               M value{};
+                               FieldCodec<M>::read(j, value, ctx);
+                               detail::checkLimits(value, limits);
+                               static_cast<T&>(c).*member = value;
+                             }});
+    return *this;
+  }
+
   // A public operation without an argument.
   template <class C>
   ComponentBuilder& op(std::string name, void (C::*fn)()) {
@@ -266,19 +312,30 @@ struct FieldCodec<bool> {
   }
 };
 
+// Whole numbers must fit the field's type: a value that would wrap around is refused.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void read(const Json& j, T& out, LoadContext&) {
     if (!j.is_number_integer()) throw FieldError("expected a whole number, got " + jsonKind(j));
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                          : std::in_range<T>(j.get<std::int64_t>());
+    if (!fits) {
+      throw FieldError(j.dump() + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                       std::to_string(std::numeric_limits<T>::max()) + ")");
+    }
     out = j.get<T>();
   }
 };
 
+// Numbers must be finite in the field's type: 1e39 is no float.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(const Json& j, T& out, LoadContext&) {
     if (!j.is_number()) throw FieldError("expected a number, got " + jsonKind(j));
-    out = j.get<T>();
+    const T value = j.get<T>();
+    if (!std::isfinite(value)) throw FieldError(j.dump() + " is too large for a number");
+    out = value;
   }
 };
 
@@ -315,6 +372,20 @@ struct FieldCodec<glm::vec4> {
     detail::readFloats<4>(j, &out.x, "[x, y, z, w]");
   }
 };
+
+template <class S>
+template <class M>
+  requires std::is_arithmetic_v<M>
+FieldList<S>& FieldList<S>::field(std::string name, M S::*member, Limits<M> limits) {
+  readers_.emplace_back(std::move(name), [member, limits](S& s, const Json& j, LoadContext& ctx) {
+    M value{};
+    FieldCodec<M>::read(j, value, ctx);
+    detail::checkLimits(value, limits);
+    s.*member = value;
+  });
+  return *this;
+}
+
 // A rotation: Euler degrees [pitch, yaw, roll] (see Transform.h).
 template <>
 struct FieldCodec<glm::quat> {
@@ -370,7 +441,19 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void read(const Json& j, E& out, LoadContext&) {
     if (j.is_number_integer()) {
-      out = static_cast<E>(j.get<std::underlying_type_t<E>>());
+      // Only a value the enum has: a number past its names would index tables out of range.
+      using U = std::underlying_type_t<E>;
+      const bool fits = j.is_number_unsigned()
+                            ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<U>::max())
+                            : std::in_range<U>(j.get<std::int64_t>());
+      if (!fits) throw FieldError(j.dump() + " is not one of its values");
+      const E value = static_cast<E>(j.get<U>());
+      if constexpr (NamedEnum<E>) {
+        bool known = false;
+        for (const auto& named : enumNames(E{})) known = known || named.second == value;
+        if (!known) throw FieldError(j.dump() + " is not one of its values");
+      }
+      out = value;
       return;
     }
     if constexpr (NamedEnum<E>) {
@@ -478,7 +561,9 @@ struct FieldCodec<S> {
       S::describeFields(f);
       return f;
     }();
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
+      const Json& value = item.value();
       const auto& readers = list.readers();
       auto it = std::find_if(readers.begin(), readers.end(), [&](auto& r) { return r.first == key; });
       if (it == readers.end()) throw FieldError("unknown field \"" + key + "\"");

@@ -82,9 +82,14 @@ World::~World() {
 
 void World::setSettings(std::unique_ptr<Settings> settings) {
   settings_ = std::move(settings);
-  time_.fixedDeltaTime = settings_->getFloat("time.fixedStep", time_.fixedDeltaTime);
-  time_.maxFixedStepsPerFrame = settings_->getInt("time.maxStepsPerFrame", time_.maxFixedStepsPerFrame);
-  time_.maximumDeltaTime = settings_->getFloat("time.maximumDeltaTime", time_.maximumDeltaTime);
+  // A step of 0 would never advance, a negative one runs time backwards, a huge one skips the
+  // world past every contact: the physics step is refused outside a millisecond to a tenth of
+  // a second.
+  time_.fixedDeltaTime = settings_->getFloat("time.fixedStep", time_.fixedDeltaTime, kMinFixedStep, kMaxFixedStep);
+  time_.maxFixedStepsPerFrame =
+      settings_->getInt("time.maxStepsPerFrame", time_.maxFixedStepsPerFrame, 1, kMaxFixedStepsPerFrame);
+  time_.maximumDeltaTime =
+      settings_->getFloat("time.maximumDeltaTime", time_.maximumDeltaTime, kMinFixedStep, kMaxDeltaTime);
 }
 
 // ---------------------------------------------------------------- objects

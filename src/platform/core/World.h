@@ -63,7 +63,13 @@ class World {
   [[nodiscard]] Random& random() { return random_; }
   // content/settings.json; empty settings when there is no content folder.
   [[nodiscard]] const Settings& settings() const { return *settings_; }
+  // Takes the settings and the time step from them; SceneError for a "time" value out of its
+  // range (fixedStep and maximumDeltaTime kMinFixedStep..kMax*, maxStepsPerFrame 1..100).
   void setSettings(std::unique_ptr<Settings> settings);
+  static constexpr float kMinFixedStep = 0.001f;        // seconds
+  static constexpr float kMaxFixedStep = 0.1f;          // seconds
+  static constexpr float kMaxDeltaTime = 1.0f;          // seconds of simulation per frame at most
+  static constexpr int kMaxFixedStepsPerFrame = 100;
 
   // The scene the game is in, and the scene of objects kept across loads.
   [[nodiscard]] Scene& activeScene() { return *activeScene_; }

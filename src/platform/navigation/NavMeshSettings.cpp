@@ -10,18 +10,19 @@ namespace platform {
 
 NavMeshSettings NavMeshSettings::fromSettings(const Settings& s) {
   NavMeshSettings n;
-  n.cellSize = std::max(0.05f, s.getFloat("navigation.cellSize", n.cellSize));
-  n.cellHeight = std::max(0.02f, s.getFloat("navigation.cellHeight", n.cellHeight));
-  n.agentRadius = std::max(0.0f, s.getFloat("navigation.agentRadius", n.agentRadius));
-  n.agentHeight = std::max(n.cellHeight, s.getFloat("navigation.agentHeight", n.agentHeight));
-  n.agentMaxClimb = std::max(0.0f, s.getFloat("navigation.agentMaxClimb", n.agentMaxClimb));
-  n.agentMaxSlope = std::clamp(s.getFloat("navigation.agentMaxSlope", n.agentMaxSlope), 0.0f, 89.0f);
-  n.tileSize = std::clamp(s.getInt("navigation.tileSize", n.tileSize), 16, 1024);
-  n.buildThreads = std::max(0, s.getInt("navigation.buildThreads", n.buildThreads));
-  n.maxWaterDepth = s.getFloat("navigation.maxWaterDepth", n.maxWaterDepth);
-  n.maxAgents = std::clamp(s.getInt("navigation.maxAgents", n.maxAgents), 1, 4096);
-  n.maxAgentRadius = std::max(0.1f, s.getFloat("navigation.maxAgentRadius", n.maxAgentRadius));
-  n.avoidanceQuality = std::clamp(s.getInt("navigation.avoidanceQuality", n.avoidanceQuality), 0, 3);
+  // Every value has a stated range; one outside it is refused (SceneError), never bent.
+  n.cellSize = s.getFloat("navigation.cellSize", n.cellSize, 0.05f, 10.0f);
+  n.cellHeight = s.getFloat("navigation.cellHeight", n.cellHeight, 0.02f, 10.0f);
+  n.agentRadius = s.getFloat("navigation.agentRadius", n.agentRadius, 0.0f, 10.0f);
+  n.agentHeight = std::max(n.cellHeight, s.getFloat("navigation.agentHeight", n.agentHeight, 0.02f, 20.0f));
+  n.agentMaxClimb = s.getFloat("navigation.agentMaxClimb", n.agentMaxClimb, 0.0f, 20.0f);
+  n.agentMaxSlope = s.getFloat("navigation.agentMaxSlope", n.agentMaxSlope, 0.0f, 89.0f);
+  n.tileSize = s.getInt("navigation.tileSize", n.tileSize, 16, 1024);
+  n.buildThreads = s.getInt("navigation.buildThreads", n.buildThreads, 0, kMaxBuildThreads);
+  n.maxWaterDepth = s.getFloat("navigation.maxWaterDepth", n.maxWaterDepth, 0.0f, 100.0f);
+  n.maxAgents = s.getInt("navigation.maxAgents", n.maxAgents, 1, 4096);
+  n.maxAgentRadius = s.getFloat("navigation.maxAgentRadius", n.maxAgentRadius, 0.1f, 20.0f);
+  n.avoidanceQuality = s.getInt("navigation.avoidanceQuality", n.avoidanceQuality, 0, 3);
   return n;
 }
 

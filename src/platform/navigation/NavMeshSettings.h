@@ -22,7 +22,11 @@ struct NavMeshSettings {
   float maxAgentRadius = 2.0f;  // largest agent radius the crowd plans for
   int avoidanceQuality = 2;     // 0 low … 3 high: samples spent on steering round each other
 
-  // Reads the "navigation" section; missing keys keep the defaults above.
+  static constexpr int kMaxBuildThreads = 16;
+
+  // Reads the "navigation" section; missing keys keep the defaults above. SceneError, naming
+  // the key, its range and the value, for a value out of range (cellSize 0.05..10, cellHeight
+  // 0.02..10, tileSize 16..1024, buildThreads 0..16, maxAgents 1..4096, ...: see the .cpp).
   static NavMeshSettings fromSettings(const Settings& settings);
   // Threads to use for a build of this many tiles.
   [[nodiscard]] int threadsFor(int tileCount) const;

@@ -61,6 +61,8 @@ class ParticleSystem : public Component {
   // the light's place and its fade as the effect starts and dies.
   [[nodiscard]] glm::vec3 particleCentre() const;
   [[nodiscard]] float fullness() const;
+  static constexpr int kMaxParticlesLimit = 20000;  // the most maxParticles or burst content may ask for
+  static constexpr float kMaxRate = 20000;          // particles per second at most
 
   void Play();
   void Stop();

@@ -47,7 +47,8 @@ void Vegetation::scatter() const {
   const float half = map->size() * 0.5f;
   const float water = map->waterLevel();
   auto place = [&](Kind kind, int count, auto&& suits) {
-    for (int tries = 0, placed = 0; placed < count && tries < count * 6; ++tries) {
+    const long long maxTries = static_cast<long long>(count) * 6;
+    for (long long tries = 0, placed = 0; placed < count && tries < maxTries; ++tries) {
       const float x = (unit(rng) * 2 - 1) * half * 0.97f;
       const float z = (unit(rng) * 2 - 1) * half * 0.97f;
       const float y = map->height(x, z);

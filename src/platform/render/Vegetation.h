@@ -28,6 +28,7 @@ class Vegetation : public Component {
     Kind kind;
   };
 
+  static constexpr int kMaxCount = 50000;  // the most of one kind content may ask for
   int trees = 500;             // count aimed at (fewer where no ground suits)
   int rocks = 80;
   int grass = 2500;

@@ -1,6 +1,7 @@
 #include "platform/save/KeyValueStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -132,19 +134,46 @@ KeyValueStore::KeyValueStore(const fs::path& dataDir) {
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) {
-    fallBackToMemory(dataDir, "cannot create it: " + ec.message());
+    fallBackToMemory("the data folder \"" + dataDir.string() + "\" cannot be created (" + ec.message() + ")");
     return;
   }
   std::string problem;
   if (!folderWritable(dataDir, problem)) {
-    fallBackToMemory(dataDir, problem);
+    fallBackToMemory("the data folder \"" + dataDir.string() + "\" cannot be written (" + problem + ")");
     return;
   }
   const fs::path file = dataDir / kFileName;
+  const std::string named = "the save file \"" + file.string() + "\"";
+  // A save path that is there but is no file the game may use: say what is wrong with it.
+  if (fs::is_directory(file, ec)) {
+    fallBackToMemory(named + " is a folder, not a file");
+    return;
+  }
+  if (fs::exists(file, ec)) {
+    if (::access(file.c_str(), R_OK) != 0) {
+      fallBackToMemory(named + " cannot be read (" + std::strerror(errno) + ")");
+      return;
+    }
+    if (::access(file.c_str(), W_OK) != 0) {
+      // What it holds still counts for this run; nothing new can reach it.
+      const std::string why = std::strerror(errno);
+      fallBackToMemory(named + " is read-only (" + why + ")");
+      copyFrom(file);
+      return;
+    }
+  }
   bool damaged = false;
-  if (openFile(file, problem, damaged)) return;
+  if (openFile(file, problem, damaged)) {
+    // SQLite opens a file it may not write read-only, without a word: that is no save either.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      close();
+      fallBackToMemory(named + " is read-only");
+      copyFrom(file);
+    }
+    return;
+  }
   if (!damaged) {
-    fallBackToMemory(dataDir, problem);
+    fallBackToMemory(named + " cannot be opened (" + problem + ")");
     return;
   }
   moveAside(file, problem);
@@ -283,7 +312,7 @@ void KeyValueStore::moveAside(const fs::path& file, const std::string& problem) 
   if (ec) {
     log::error("save file \"{}\" is damaged ({}) and could not be moved to \"{}\": {}", file.string(), problem,
                aside.string(), ec.message());
-    fallBackToMemory(file.parent_path(), "the damaged save file cannot be moved aside");
+    fallBackToMemory("the damaged save file \"" + file.string() + "\" cannot be moved aside (" + ec.message() + ")");
     return;
   }
   // The journal files belong to the damaged file: keep them with it, so that SQLite never
@@ -299,7 +328,7 @@ void KeyValueStore::moveAside(const fs::path& file, const std::string& problem) 
   std::string again;
   bool damaged = false;
   if (!openFile(file, again, damaged)) {
-    fallBackToMemory(file.parent_path(), again);
+    fallBackToMemory("a fresh save file \"" + file.string() + "\" cannot be made (" + again + ")");
     return;
   }
   notice_ = StoreNotice{StoreNotice::Kind::SaveReset,
@@ -307,14 +336,30 @@ void KeyValueStore::moveAside(const fs::path& file, const std::string& problem) 
                             aside.filename().string() + "."};
 }
 
-void KeyValueStore::fallBackToMemory(const fs::path& folder, const std::string& problem) {
-  log::error("data folder \"{}\" cannot be written ({}); progress is kept in memory only and is lost when the game closes",
-             folder.string(), problem);
+void KeyValueStore::fallBackToMemory(const std::string& fault) {
+  log::error("progress cannot be saved: {}; it is kept in memory only and is lost when the game closes", fault);
   close();
   openMemory();
   notice_ = StoreNotice{StoreNotice::Kind::NotPersistent,
-                        "Progress cannot be saved: the folder " + folder.string() +
-                            " cannot be written. This session's progress is lost when the game closes."};
+                        "Progress cannot be saved: " + fault + ". This session's progress is lost when the game closes."};
+}
+
+void KeyValueStore::copyFrom(const fs::path& file) {
+  sqlite3* source = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_backup* copy = sqlite3_backup_init(db_, "main", source, "main")) {
+      sqlite3_backup_step(copy, -1);
+      sqlite3_backup_finish(copy);
+    }
+  }
+  sqlite3_close_v2(source);
+  // The copy replaced the schema the statements were prepared on; a file of another shape
+  // leaves an empty store.
+  std::string problem;
+  if (!prepare(problem)) {
+    close();
+    openMemory();
+  }
 }
 
 // ---------------------------------------------------------------- reads
@@ -399,38 +444,53 @@ bool KeyValueStore::hasKey(std::string_view key) const {
 // ---------------------------------------------------------------- writes
 
 template <class Bind>
-void KeyValueStore::write(std::string_view key, Kind kind, Bind&& bindValue) {
+void KeyValueStore::write(std::string_view key, Kind kind, const std::string& shown, Bind&& bindValue) {
   if (!validKey(key)) {
     log::error("not saved: the key \"{}\" is {} bytes long, over the {}-byte limit", shortKey(key), key.size(),
                kMaxKeyBytes);
+    if (openTransactions_ > 0) transactionFailed_ = true;
     return;
   }
   Use use(statements_->upsert);
   bindKey(*use, key);
   sqlite3_bind_int(*use, 2, static_cast<int>(kind));
   bindValue(*use);
-  if (sqlite3_step(*use) != SQLITE_DONE) logFailure("write", key);
+  if (sqlite3_step(*use) != SQLITE_DONE) {
+    logFailure("write", key);
+    if (openTransactions_ > 0) transactionFailed_ = true;
+    return;
+  }
+  std::string change = shortKey(key) + "=" + shown;
+  if (openTransactions_ == 0) {
+    committed(change);
+  } else {
+    if (!transactionKeys_.empty()) transactionKeys_ += ' ';
+    transactionKeys_ += change;
+  }
 }
 
 void KeyValueStore::setInt(std::string_view key, int value) {
-  write(key, Kind::Int, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+  write(key, Kind::Int, "int:" + std::to_string(value), [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
 }
 
 void KeyValueStore::setFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
     log::error("not saved: the value of \"{}\" is not a number", shortKey(key));
+    if (openTransactions_ > 0) transactionFailed_ = true;
     return;
   }
-  write(key, Kind::Float, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+  write(key, Kind::Float, "float:" + std::to_string(value),
+        [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, static_cast<double>(value)); });
 }
 
 void KeyValueStore::setString(std::string_view key, std::string_view value) {
   if (value.size() > kMaxStringBytes) {
     log::error("not saved: the value of \"{}\" is {} bytes long, over the {}-byte limit", shortKey(key), value.size(),
                kMaxStringBytes);
+    if (openTransactions_ > 0) transactionFailed_ = true;
     return;
   }
-  write(key, Kind::String, [value](sqlite3_stmt* s) {
+  write(key, Kind::String, "string:" + std::to_string(value.size()) + "bytes", [value](sqlite3_stmt* s) {
     sqlite3_bind_text(s, 3, value.empty() ? "" : value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   });
 }
@@ -439,7 +499,12 @@ void KeyValueStore::deleteKey(std::string_view key) {
   if (!validKey(key)) return;
   Use use(statements_->remove);
   bindKey(*use, key);
-  if (sqlite3_step(*use) != SQLITE_DONE) logFailure("delete", key);
+  if (sqlite3_step(*use) != SQLITE_DONE) {
+    logFailure("delete", key);
+    if (openTransactions_ > 0) transactionFailed_ = true;
+  } else if (openTransactions_ == 0) {
+    committed(shortKey(key) + "=deleted");
+  }
 }
 
 void KeyValueStore::deleteAll() {
@@ -451,11 +516,90 @@ void KeyValueStore::deleteAll() {
 
 void KeyValueStore::save() {
   if (db_ == nullptr || !persistent()) return;
+  // Inside a transaction nothing of it is in the file yet: the save follows its commit.
+  if (openTransactions_ > 0) {
+    saveAfterCommit_ = true;
+    return;
+  }
   // A full checkpoint syncs the journal, copies it into the file and syncs the file.
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     log::error("save file \"{}\": could not write to permanent storage: {}", path_.string(), sqlite3_errmsg(db_));
   }
+}
+
+// ---------------------------------------------------------------- transactions
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(store) {
+  if (store_.openTransactions_++ > 0) return;
+  store_.transactionFailed_ = false;
+  store_.transactionKeys_.clear();
+  // IMMEDIATE: the write lock is taken now, so the commit cannot meet another writer's lock.
+  if (!store_.execute("BEGIN IMMEDIATE")) store_.transactionFailed_ = true;
+}
+
+KeyValueStore::Transaction::~Transaction() {
+  if (done_) return;
+  done_ = true;
+  // Abandoned: an inner one spoils the outer, the outermost undoes everything.
+  if (--store_.openTransactions_ > 0) {
+    store_.transactionFailed_ = true;
+    return;
+  }
+  store_.execute("ROLLBACK");
+  store_.transactionKeys_.clear();
+  store_.saveAfterCommit_ = false;
+}
+
+bool KeyValueStore::Transaction::commit() {
+  if (done_) return false;
+  done_ = true;
+  if (--store_.openTransactions_ > 0) return !store_.transactionFailed_;
+  std::string keys = std::move(store_.transactionKeys_);
+  store_.transactionKeys_.clear();
+  const bool saveNow = std::exchange(store_.saveAfterCommit_, false);
+  if (!store_.transactionFailed_ && store_.execute("COMMIT")) {
+    if (!keys.empty()) store_.committed(keys);
+    if (saveNow) store_.save();
+    return true;
+  }
+  store_.execute("ROLLBACK");
+  log::error("save file \"{}\": the writes of {} were undone together, as one failed",
+             store_.persistent() ? store_.path_.string() : std::string("(in memory)"),
+             keys.empty() ? std::string("a change") : shortKey(keys));
+  return false;
+}
+
+bool KeyValueStore::execute(const char* sql) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  // A ROLLBACK after SQLite already undid the transaction itself is not worth a line.
+  if (sqlite3_get_autocommit(db_) == 0 || std::strcmp(sql, "ROLLBACK") != 0) {
+    log::error("save file \"{}\": {} failed: {}", persistent() ? path_.string() : std::string("(in memory)"), sql,
+               sqlite3_errmsg(db_));
+  }
+  return false;
+}
+
+// The kill-point hook of the test builds (EMBERWING_KILL_POINTS): with EMBERWING_COMMIT_LOG
+// set, each commit appends "<number> <key>=<kind>:<value> ..." to that file; with
+// EMBERWING_KILL_AFTER_COMMIT=N the program kills itself (SIGKILL: no destructor, no close)
+// right after commit N, so that a harness can stop a real game at every commit it makes.
+void KeyValueStore::committed([[maybe_unused]] std::string_view what) {
+  ++commits_;
+#ifdef EMBERWING_KILL_POINTS
+  static const char* const logFile = std::getenv("EMBERWING_COMMIT_LOG");
+  static const long killAfter = [] {
+    const char* n = std::getenv("EMBERWING_KILL_AFTER_COMMIT");
+    return n != nullptr ? std::strtol(n, nullptr, 10) : 0L;
+  }();
+  if (logFile != nullptr && *logFile != '\0') {
+    if (std::FILE* f = std::fopen(logFile, "a")) {
+      std::fprintf(f, "%ld %.*s\n", commits_, static_cast<int>(what.size()), what.data());
+      std::fclose(f);
+    }
+  }
+  if (killAfter > 0 && commits_ == killAfter) ::kill(::getpid(), SIGKILL);
+#endif
 }
 
 void KeyValueStore::logFailure(const char* what, std::string_view key) const {

@@ -7,6 +7,15 @@
 //   store.setInt("Coins", store.getInt("Coins") + 50);   // committed at once
 //   store.save();                                        // and synced to the disk
 //
+// Several keys that must change together (coins and the flag that they were paid, a price and
+// the unlock it buys, a reward and "lvlunlock") are written in one transaction: either every
+// write of it reaches the file, or none does, whatever moment the game is killed at:
+//
+//   KeyValueStore::Transaction together(store);
+//   store.setInt("Coins", coins - price);
+//   store.setInt("Cars3", 1);
+//   together.commit();        // one commit; leaving the scope without it undoes both
+//
 // Semantics the game relies on:
 // - a read names the key and a fallback; a missing key, or one holding another type, reads as
 //   the fallback. A read never creates a key;
@@ -20,8 +29,10 @@
 // - a save file that is not a database, is truncated or fails its integrity check is renamed
 //   aside (beside the original, never deleted), logged in one line naming both paths, and the
 //   game starts on a fresh file; pendingNotice() tells the player once;
-// - a data folder that cannot be created or written: one logged line naming the folder; the
-//   store then lives in memory for this run, and pendingNotice() says progress is not saved;
+// - a data folder that cannot be created or written, or a save path that is a folder, an
+//   unreadable or a read-only file: one logged line naming the folder or file and the fault;
+//   the store then lives in memory for this run (holding what a read-only file holds), and
+//   pendingNotice() says that progress is not saved and why (SaveNotice shows it on screen);
 // - a value that cannot be stored (over the size limits, a NaN, a failing disk) is logged and
 //   dropped; the key keeps its previous value.
 //
@@ -56,6 +67,24 @@ struct StoreNotice {
 
 class KeyValueStore : public Service {
  public:
+  // Writes made while it is open are committed together by commit(), or undone when it ends
+  // without one (an exception, an early return). Reads during it see its writes. Transactions
+  // opened while one is open join it: only the outermost commits, and if any write in it
+  // failed, commit() undoes all of them, logs once and returns false.
+  class Transaction {
+   public:
+    explicit Transaction(KeyValueStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // True when every write is in the file (or, for a joined transaction, still pending).
+    bool commit();
+
+   private:
+    KeyValueStore& store_;
+    bool done_ = false;
+  };
+
   static constexpr const char* kFileName = "prefs.sqlite3";     // inside the data folder
   static constexpr std::size_t kMaxKeyBytes = 1024;             // longer keys are refused
   static constexpr std::size_t kMaxStringBytes = 1024 * 1024;   // longer string values are refused
@@ -90,6 +119,7 @@ class KeyValueStore : public Service {
   void deleteKey(std::string_view key);
   void deleteAll();
   // The explicit write to permanent storage: returns once everything written is on the disk.
+  // Called inside a transaction, it happens right after the transaction commits.
   void save();
 
   // False when the store lives in memory only.
@@ -98,6 +128,8 @@ class KeyValueStore : public Service {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   // Where a damaged save file was moved this run, or empty.
   [[nodiscard]] const std::filesystem::path& keptAsidePath() const { return asidePath_; }
+  // Commits made since the store opened (each write outside a transaction, each transaction).
+  [[nodiscard]] long commitCount() const { return commits_; }
   // A notice the player has not seen yet, or none.
   [[nodiscard]] const std::optional<StoreNotice>& pendingNotice() const { return notice_; }
   // The interface has shown the notice.
@@ -114,18 +146,30 @@ class KeyValueStore : public Service {
   bool prepare(std::string& problem);
   void close();
   void moveAside(const std::filesystem::path& file, const std::string& problem);
-  void fallBackToMemory(const std::filesystem::path& folder, const std::string& problem);
+  // fault: what is wrong, naming the folder or file ("the save file \"...\" is read-only").
+  void fallBackToMemory(const std::string& fault);
+  // The values a file holds, copied into this store in memory (a read-only save).
+  void copyFrom(const std::filesystem::path& file);
   [[nodiscard]] bool validKey(std::string_view key) const;
   // Runs the bound upsert of one value; logs and keeps the old value on failure.
+  // shown: the value as the commit log writes it.
   template <class Bind>
-  void write(std::string_view key, Kind kind, Bind&& bindValue);
+  void write(std::string_view key, Kind kind, const std::string& shown, Bind&& bindValue);
   void logFailure(const char* what, std::string_view key) const;
+  // A commit reached the file: counted, and the kill-point hook's moment (see the .cpp).
+  void committed(std::string_view what);
+  bool execute(const char* sql);
 
   sqlite3* db_ = nullptr;
   std::unique_ptr<Statements> statements_;  // prepared once per open file
   std::filesystem::path path_;            // the save file; empty in memory
   std::filesystem::path asidePath_;       // a damaged file kept aside this run
   std::optional<StoreNotice> notice_;
+  int openTransactions_ = 0;     // nesting depth of Transaction objects
+  bool transactionFailed_ = false;  // a write inside the open transaction failed
+  std::string transactionKeys_;  // keys written in the open transaction, for the commit log
+  bool saveAfterCommit_ = false;  // save() was called inside the open transaction
+  long commits_ = 0;
 };
 
 }  // namespace platform

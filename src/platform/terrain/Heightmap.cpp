@@ -40,9 +40,15 @@ float valueNoise(float x, float z, unsigned seed) {
 
 [[noreturn]] void bad(const std::string& file, const std::string& what) { throw SceneError(file + ": " + what); }
 
+constexpr double kMaxMetres = 100000;  // no length or height of a terrain goes beyond this
+constexpr size_t kMaxOctaves = 16;     // layers of noise, each a pass over every sample
+constexpr size_t kMaxFlats = 256;
+
 float number(const nlohmann::json& j, const char* key, float fallback, const std::string& file) {
   if (!j.contains(key)) return fallback;
-  if (!j[key].is_number()) bad(file, std::string("\"") + key + "\" must be a number");
+  if (!j[key].is_number() || !(std::abs(j[key].get<double>()) <= kMaxMetres)) {
+    bad(file, std::string("\"") + key + "\" must be a number from -100000 to 100000");
+  }
   return j[key].get<float>();
 }
 
@@ -161,7 +167,8 @@ TerrainRecipe TerrainRecipe::fromJson(const nlohmann::json& j, const std::string
   if (!j.is_object()) bad(file, "expected an object describing the terrain");
   static const char* known[] = {"size", "resolution", "seed", "baseHeight", "octaves", "rimHeight",
                                 "rimWidth", "waterLevel", "flats"};
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
       bad(file, "unknown key \"" + key + "\"");
     }
@@ -184,17 +191,21 @@ TerrainRecipe TerrainRecipe::fromJson(const nlohmann::json& j, const std::string
   if (r.resolution < 3 || r.resolution > 4097) bad(file, "\"resolution\" must be between 3 and 4097 samples");
   if (j.contains("octaves")) {
     if (!j["octaves"].is_array()) bad(file, "\"octaves\" must be a list");
+    if (j["octaves"].size() > kMaxOctaves) bad(file, "at most " + std::to_string(kMaxOctaves) + " \"octaves\"");
     for (const auto& o : j["octaves"]) {
       if (!o.is_object()) bad(file, "each octave is {\"wavelength\", \"amplitude\"}");
       Octave octave;
       octave.wavelength = number(o, "wavelength", octave.wavelength, file);
       octave.amplitude = number(o, "amplitude", octave.amplitude, file);
-      if (octave.wavelength <= 0) bad(file, "an octave's \"wavelength\" must be positive");
+      // Positions over the wavelength index the noise lattice as ints: at least 0.01 m keeps
+      // them inside an int over the largest terrain.
+      if (!(octave.wavelength >= 0.01f)) bad(file, "an octave's \"wavelength\" must be at least 0.01 metres");
       r.octaves.push_back(octave);
     }
   }
   if (j.contains("flats")) {
     if (!j["flats"].is_array()) bad(file, "\"flats\" must be a list");
+    if (j["flats"].size() > kMaxFlats) bad(file, "at most " + std::to_string(kMaxFlats) + " \"flats\"");
     for (const auto& f : j["flats"]) {
       if (!f.is_object() || !f.contains("center") || !f["center"].is_array() || f["center"].size() != 2 ||
           !f["center"][0].is_number() || !f["center"][1].is_number()) {
@@ -217,13 +228,15 @@ std::shared_ptr<const Heightmap> Heightmap::load(const std::filesystem::path& co
   if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
     throw SceneError("\"" + name + "\" is not a terrain name");
   }
+  checkContentName(name, "terrain");
   const std::filesystem::path file = contentDir / "terrain" / (name + ".json");
   const std::string key = file.lexically_normal().string();
   std::lock_guard lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) {
     if (auto alive = it->second.lock()) return alive;
   }
-  if (!std::filesystem::exists(file)) throw SceneError(file.string() + " does not exist");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) throw SceneError(file.string() + " does not exist");
   TerrainRecipe recipe = TerrainRecipe::fromJson(readJsonFile(file), file.string());
   recipe.name = name;
   auto map = fromRecipe(recipe);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneDesc.h"
 
 namespace platform {
 
@@ -19,12 +20,14 @@ const Picture* PictureLibrary::get(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
       log::error("picture \"{}\": not a picture name", name);
     } else if (std::ifstream in(file); !in) {
-      log::error("{}: picture \"{}\" not found", file.string(), name);
+      log::error("{}", readableContentMessage(file.string() + ": picture \"" + name + "\" not found"));
     } else {
       try {
-        loaded = Picture::fromJson(nlohmann::json::parse(in));
+        loaded = Picture::fromJson(readJsonFile(file));
+      } catch (const SceneError& e) {
+        log::error("{}", e.what());
       } catch (const std::exception& e) {
-        log::error("{}: {}", file.string(), e.what());
+        log::error("{}", readableContentMessage(file.string() + ": " + e.what()));
       }
     }
     it = cache_.emplace(name, std::move(loaded)).first;

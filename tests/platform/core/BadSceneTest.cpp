@@ -28,6 +28,14 @@ std::string wrap(const std::string& objects, const std::string& name = "bad") {
   return R"({"name":")" + name + R"(","objects":[)" + objects + "]}";
 }
 
+// Objects each the only child of the one before.
+std::string nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name":"n","children":[)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
 TEST_P(BadScene, IsRefusedWithOneMessageAndTheCurrentSceneStays) {
   test::TempContent content;
   content.write("scenes/build.json", R"({"scenes":["good","bad"]})");
@@ -58,6 +66,8 @@ TEST_P(BadScene, IsRefusedWithOneMessageAndTheCurrentSceneStays) {
   EXPECT_EQ(line.find('\n'), std::string::npos);
   EXPECT_NE(line.find(badFile.string()), std::string::npos) << line;
   for (const std::string& m : GetParam().mentions) EXPECT_NE(line.find(m), std::string::npos) << line;
+  EXPECT_EQ(line.find("json.exception"), std::string::npos) << "no library tag: " << line;
+  EXPECT_LT(line.size(), 600u) << "no endless names or paths: " << line;
   EXPECT_EQ(world.activeScene().name(), "good") << "never half loaded";
   EXPECT_TRUE(journal->empty()) << "no callback of the bad scene ran";
 }
@@ -88,7 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                 wrap(R"({"prefab":"thing","name":"T","components":[{"type":"Probe","nope":1}]})"),
                 {"\"T\"", "unknown field \"nope\""}},
         BadCase{"missing prefab", wrap(R"({"prefab":"ghost","name":"G"})"), {"\"G\"", "prefab \"ghost\""}},
-        BadCase{"duplicate id", wrap(R"({"name":"A","id":"x"},{"name":"B","id":"x"})"), {"\"B\"", "id \"x\""}}),
+        BadCase{"duplicate id", wrap(R"({"name":"A","id":"x"},{"name":"B","id":"x"})"), {"\"B\"", "id \"x\""}},
+        BadCase{"a number too large for a double", wrap(R"({"name":"A","components":[{"type":"Probe","speed":1e999}]})"),
+                {"malformed JSON", "1e999"}},
+        BadCase{"a whole number that would wrap", wrap(R"({"name":"A","components":[{"type":"Probe","count":4294967312}]})"),
+                {"\"A\"", "field \"count\"", "out of range"}},
+        BadCase{"a number too large for a float", wrap(R"({"name":"A","components":[{"type":"Probe","speed":1e39}]})"),
+                {"\"A\"", "field \"speed\"", "too large"}},
+        BadCase{"objects nested thousands deep", wrap(nested(5000)), {"nest deeper than"}},
+        BadCase{"objects nested deeper than the object limit", wrap(nested(platform::kMaxObjectDepth + 1)),
+                {"nest deeper than"}},
+        BadCase{"a prefab name too long for a file name", wrap(R"({"prefab":")" + std::string(5000, 'p') + R"(","name":"G"})"),
+                {"\"G\"", "5000 characters long"}}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return "case" + std::to_string(p.index); });
 
 TEST(BadScene, AMessageNamesThePrefabFileForAFaultInsideIt) {

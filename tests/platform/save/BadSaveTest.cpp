@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -156,6 +158,72 @@ TEST(UnusableDataFolder, TheGameRunsInMemoryAndSaysSo) {
     }
     EXPECT_EQ(captured->lines().size(), 1u);  // closing adds nothing
     ::chmod((dir / "locked").c_str(), 0755);
+  }
+}
+
+// Runs a check as an ordinary user: root may read and write a file whatever its mode.
+template <class Check>
+void asOrdinaryUser(const fs::path& dir, Check check) {
+  if (::geteuid() != 0) {
+    check();
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) ::lchown(entry.path().c_str(), kNobody, kNobody);
+  ::chown(dir.c_str(), kNobody, kNobody);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+    check();
+    std::fflush(stdout);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check failed as an ordinary user (status " << status << ")";
+}
+
+// A save path that is there but is no file the game may use.
+struct SavePathCase {
+  const char* what;
+  std::function<void(const fs::path& file)> make;
+  const char* fault;  // what the line and the notice say
+  int coins;          // what "Coins" reads as in this run
+};
+
+TEST(UnusableSaveFile, TheLineAndTheNoticeNameTheFault) {
+  const SavePathCase cases[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "is a folder, not a file", 0},
+      {"a read-only file", [](const fs::path& f) { ::chmod(f.c_str(), 0444); }, "is read-only", 70},
+      {"an unreadable file", [](const fs::path& f) { ::chmod(f.c_str(), 0); }, "cannot be read (Permission denied)", 0},
+  };
+  for (const SavePathCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const fs::path file = dir / KeyValueStore::kFileName;
+    if (std::string(c.what) != "a folder") {
+      KeyValueStore earlier(dir.path());
+      earlier.setInt("Coins", 70);
+    }
+    c.make(file);
+    asOrdinaryUser(dir.path(), [&] {
+      platform::log::ScopedCapture captured;
+      KeyValueStore store(dir.path());
+      EXPECT_FALSE(store.persistent());
+      ASSERT_EQ(captured->lines().size(), 1u);
+      const std::string line = captured->lines().front();
+      EXPECT_NE(line.find("\"" + file.string() + "\" " + c.fault), std::string::npos) << line;
+      EXPECT_EQ(line.find("data folder"), std::string::npos) << "the folder is fine: " << line;
+      ASSERT_TRUE(store.pendingNotice());
+      EXPECT_EQ(store.pendingNotice()->kind, StoreNotice::Kind::NotPersistent);
+      EXPECT_NE(store.pendingNotice()->text.find(c.fault), std::string::npos) << store.pendingNotice()->text;
+      // What the file holds still counts, and this run's progress works in memory.
+      EXPECT_EQ(store.getInt("Coins"), c.coins);
+      store.setInt("Coins", 90);
+      EXPECT_EQ(store.getInt("Coins"), 90);
+    });
+    ::chmod(file.c_str(), 0644);
   }
 }
 
