@@ -20,6 +20,8 @@
 #include "game/Autoplay.h"
 #include "game/GameWorld.h"
 #include "game/InputScript.h"
+#include "game/Recorder.h"
+#include "game/Replayer.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -32,6 +34,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A folder of its own under the system's temporary folder, removed with everything in it.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string name = (fs::temp_directory_path() / "emberwing-replay-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("no temporary folder for the replay");
+    path = name;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+};
+
 // --press: the named buttons pressed one after another, from the first second of play on, as a
 // player would click them (pictures of the menu's panels, demos). A path that names no active
 // button is logged and skipped.
@@ -39,10 +57,7 @@ constexpr double kFirstPress = 1.0;   // seconds of play before the first press
 constexpr double kPressEvery = 0.5;   // seconds between presses
 void pressButtons(platform::World& world, const std::vector<std::string>& paths, size_t& next) {
   if (next >= paths.size() || world.time().unscaledTime < kFirstPress + kPressEvery * static_cast<double>(next)) return;
-  const std::string& path = paths[next++];
-  platform::GameObject* object = world.find(path);
-  platform::Button* button = object != nullptr ? object->getComponent<platform::Button>() : nullptr;
-  if (button == nullptr || !button->press()) platform::log::warn("--press {}: no active button that takes a press there", path);
+  game::pressButton(world, paths[next++]);
 }
 
 constexpr double kFrameSeconds = 1.0 / 60.0;  // the frame length aimed at, and --fast's step
@@ -91,6 +106,8 @@ struct CommandLine {
   std::optional<int> creature;
   bool events = false;
   std::vector<std::string> presses;  // --press: buttons to press, in order
+  std::string record;                // --record: write the run's record here
+  std::string replay;                // --replay: play this record again
 };
 
 // A start straight into the game (--mode, --level, --creature, or --scene 2).
@@ -125,8 +142,14 @@ int main(int argc, char** argv) {
   cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
   cli.add_option("--press", line.presses,
                  "Press these buttons (object paths, e.g. Canvas/MainMenuPanel/PlayButton) one by one, 0.5 s apart from 1 s of play on");
-  cli.add_option("--scene-file", line.sceneFile, "Start in this scene file instead (a gallery or test scene)")
+  auto* sceneFile = cli.add_option("--scene-file", line.sceneFile, "Start in this scene file instead (a gallery or test scene)")
       ->excludes("--scene");
+  auto* record = cli.add_option("--record", line.record, "Write what this run needs to be played again to this file")
+      ->excludes(sceneFile);
+  cli.add_option("--replay", line.replay, "Play a recorded run again (headless or drawn) and print its end state's hash")
+      ->check(CLI::ExistingFile)
+      ->excludes(record, sceneFile)
+      ->excludes("--autoplay", "--input-script", "--press", "--mode", "--level", "--creature", "--scene", "--seed");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -136,7 +159,20 @@ int main(int argc, char** argv) {
     platform::log::error("{}", e.what());
     return kUsageExit;
   }
-  const fs::path dataDir = line.dataDir.empty() ? defaultDataDir() : fs::path(line.dataDir);
+  std::optional<game::RunRecord> replayed;
+  if (!line.replay.empty()) {
+    try {
+      replayed = game::RunRecord::read(line.replay);
+    } catch (const game::RecordError& e) {
+      platform::log::error("{}", e.what());
+      return kUsageExit;
+    }
+  }
+  // A replay starts from the saved values in its record, on a fresh folder of its own: the
+  // player's save is never touched.
+  std::optional<TempFolder> replayData;
+  if (replayed && line.dataDir.empty()) replayData.emplace();
+  const fs::path dataDir = replayData ? replayData->path : line.dataDir.empty() ? defaultDataDir() : fs::path(line.dataDir);
   if (line.events) {
     std::fputs(platform::analytics::LocalAnalytics::summary(dataDir).c_str(), stdout);
     return 0;
@@ -154,7 +190,8 @@ int main(int argc, char** argv) {
   game::WorldOptions options;
   options.contentDir = line.contentDir.empty() ? defaultContentDir(argv[0]) : fs::path(line.contentDir);
   options.dataDir = dataDir;
-  options.seed = line.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  options.seed = replayed ? replayed->seed
+                          : line.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   options.engine.drawing = line.headless             ? platform::Drawing::None
                            : !line.screenshot.empty() ? platform::Drawing::Offscreen
                                                       : platform::Drawing::Window;
@@ -163,7 +200,10 @@ int main(int argc, char** argv) {
   options.engine.noAds = line.noAds;
   // A packaged game's renderings of its sound recipes lie beside it; a build tree's are found anyway.
   if (line.contentDir.empty()) options.engine.renderedAudioDir = executableDir(argv[0]) / "audio";
-  options.waitForLoadingThread = line.fast;
+  // Recorded and replayed runs load in the same frames, whatever the machine's speed.
+  options.waitForLoadingThread = line.fast || replayed || !line.record.empty();
+  options.repeatable = options.waitForLoadingThread;
+  if (replayed) options.clockStart = replayed->clockStart;
 
   std::unique_ptr<platform::World> world;
   try {
@@ -173,9 +213,23 @@ int main(int argc, char** argv) {
     return e.exitCode();
   }
 
+  std::optional<game::Replayer> replay;
+  if (replayed) {
+    try {
+      replay.emplace(std::move(*replayed), options.contentDir);
+    } catch (const game::RecordError& e) {
+      platform::log::error("{}: {}", line.replay, e.what());
+      return kUsageExit;
+    }
+  }
+  std::optional<game::Recorder> recorder;
+  if (!line.record.empty()) recorder.emplace(*world, options.contentDir);
+
   int scene = line.scene.value_or(game::kSplashScene);
-  if (startsInGame(line)) {
-    game::StartChoice choice;
+  game::StartChoice choice;
+  if (replay) {
+    if (!replay->start(*world)) return world->exitCode() != 0 ? world->exitCode() : game::kBadContentExit;
+  } else if (startsInGame(line)) {
     if (!line.mode.empty()) choice.mode = line.mode == "free" ? 1 : 0;
     choice.level = line.level;
     choice.creature = line.creature;
@@ -188,11 +242,13 @@ int main(int argc, char** argv) {
       platform::log::error("{}", e.what());
       return game::kBadContentExit;
     }
-    game::applyStart(*world, choice);
     scene = game::kGameScene;
   }
-  const bool loaded = line.sceneFile.empty() ? world->scenes().loadScene(scene) : world->scenes().loadSceneFile(line.sceneFile);
-  if (!loaded) return world->exitCode() != 0 ? world->exitCode() : game::kBadContentExit;
+  if (!replay) {
+    const bool loaded = line.sceneFile.empty() ? game::startRun(*world, choice, scene) : world->scenes().loadSceneFile(line.sceneFile);
+    if (!loaded) return world->exitCode() != 0 ? world->exitCode() : game::kBadContentExit;
+    if (recorder) recorder->setStart(choice, scene);
+  }
 
   game::Autoplay autoplay;
   std::optional<game::InputScript> script;
@@ -210,15 +266,19 @@ int main(int argc, char** argv) {
   size_t nextPress = 0;  // the first of --press not yet pressed
   // With vsync the buffer swap paces the frames; sleeping as well would halve the rate.
   const bool swapPaces = platform::displayPacesFrames(*world);
-  while (!world->quitRequested()) {
-    double dt = kFrameSeconds;
-    if (!line.fast) {
+  while (!world->quitRequested() && !(replay && replay->done())) {
+    double dt = replay ? replay->next(*world) : kFrameSeconds;
+    if (!line.fast && !replay) {
       // Real time: hold the frame rate, and feed the frame's true length to the loop.
       const auto target = last + std::chrono::duration<double>(kFrameSeconds);
       if (!swapPaces) std::this_thread::sleep_until(target);
       const auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
+    } else if (!line.fast && !swapPaces) {
+      // A drawn replay keeps the recorded frames' pace.
+      last += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+      std::this_thread::sleep_until(last);
     }
     if (line.autoplay) autoplay.steer(*world);
     if (script) script->play(*world);
@@ -228,8 +288,28 @@ int main(int argc, char** argv) {
     // The screenshot is read back from the last frame only.
     if (lastFrame && !line.screenshot.empty()) platform::captureNextFrame(*world);
     world->runFrame(dt);
+    if (recorder) recorder->frameRan(dt);
     ++frame;
     if (lastFrame) break;
+  }
+  if (recorder) {
+    const game::RunRecord done = recorder->finish();
+    try {
+      done.write(line.record);
+    } catch (const game::RecordError& e) {
+      platform::log::error("{}", e.what());
+      return kRunFailedExit;
+    }
+    std::printf("state hash: %s\n", game::hex(*done.stateHash).c_str());
+  }
+  if (replay) {
+    const std::uint64_t reached = game::stateHash(*world);
+    std::printf("state hash: %s\n", game::hex(reached).c_str());
+    const auto& expected = replay->record().stateHash;
+    if (expected && *expected != reached) {
+      platform::log::error("the replay ended in another state than the recorded run ({})", game::hex(*expected));
+      return kRunFailedExit;
+    }
   }
   if (!line.screenshot.empty() && !platform::saveLastFrame(*world, line.screenshot)) return kRunFailedExit;
   return world->exitCode();

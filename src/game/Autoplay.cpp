@@ -1,5 +1,7 @@
 #include "game/Autoplay.h"
 
+#include "game/RunRecord.h"
+
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/input/ScriptedInput.h"
@@ -30,7 +32,7 @@ void Autoplay::steer(platform::World& world) {
   }
   if (tookOff_ || now < kTakeOff) return;
   GameUIManager* ui = GameUIManager::Instance.get();
-  if (ui != nullptr && ui->FlyButton && ui->FlyButton->isActiveAndEnabled()) tookOff_ = ui->FlyButton->press();
+  if (ui != nullptr && ui->FlyButton && ui->FlyButton->isActiveAndEnabled()) tookOff_ = pressButton(world, *ui->FlyButton);
   tookOffAt_ = now;
 }
 

@@ -5,6 +5,7 @@
 #include "game/GameScripts.h"
 #include "menu/MainMenu.h"
 #include "menu/PlayerSelManager.h"
+#include "platform/ads/LocalAdNetwork.h"
 #include "menu/SaveNotice.h"
 #include "platform/core/SceneDesc.h"
 #include "platform/core/SceneManager.h"
@@ -13,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/services/LocalClock.h"
 
 namespace game {
 
@@ -21,6 +23,9 @@ namespace {
 constexpr int kCareerMode = 0;
 constexpr const char* kModeKey = "ModeToPlay";
 constexpr const char* kCreatureKey = "SelectedPlayer";
+// Steps of a background scene build per frame in a repeatable run: about the 6 ms budget's
+// worth on a desktop, so a load there still spreads over a few frames.
+constexpr std::size_t kRepeatableBuildSteps = 400;
 
 // The game manager's component in a parsed scene, or nullptr.
 const platform::ComponentDesc* findGameManager(const std::vector<std::unique_ptr<platform::ObjectDesc>>& objects) {
@@ -70,6 +75,13 @@ std::unique_ptr<platform::World> buildWorld(const WorldOptions& options) {
   }
   platform::addEngineServices(*world, options.engine);
   world->scenes().setWaitForLoadingThread(options.waitForLoadingThread);
+  if (options.repeatable) {
+    world->scenes().setBuildSteps(kRepeatableBuildSteps);
+    if (auto* network = world->service<platform::ads::LocalAdNetwork>()) network->setStepped(true);
+    if (auto* clock = world->service<platform::LocalClock>()) {
+      clock->followFrames(options.clockStart.value_or(platform::LocalClock::ticksOf(platform::LocalClock::localNow())));
+    }
+  }
   // The save store's notice (progress that cannot be saved, a save kept aside), over every scene.
   SaveNotice::install(*world);
   return world;

@@ -36,6 +36,11 @@ struct WorldOptions {
   // Frames wait for the loading thread, so a run that is not in real time (--fast, tests)
   // loads in the same frames every time.
   bool waitForLoadingThread = true;
+  // A run repeatable from its input (--fast, --record, --replay): the advert network times its
+  // answers on the frames' clock, and the local clock runs on the frames from clockStart
+  // (else from the system's time at the start). docs/architecture.md, "Repeatable runs".
+  bool repeatable = false;
+  std::optional<std::uint64_t> clockStart;  // LocalClock ticks
 };
 
 // Builds the world. EngineStartError when it cannot start: bad settings (exit 2), no display

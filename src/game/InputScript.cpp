@@ -1,5 +1,7 @@
 #include "game/InputScript.h"
 
+#include "game/RunRecord.h"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -54,13 +56,7 @@ void InputScript::play(platform::World& world) {
       if (input != nullptr) input->setScriptedAxis(step.hold, step.value);
       continue;
     }
-    platform::GameObject* object = world.find(step.press);
-    auto* button = object != nullptr ? object->getComponent<platform::Button>() : nullptr;
-    if (button == nullptr) {
-      platform::log::warn("input script: no active button at \"{}\"", step.press);
-    } else if (!button->press()) {
-      platform::log::warn("input script: \"{}\" refused the press at {:.2f} s", step.press, now);
-    }
+    pressButton(world, step.press);
   }
 }
 

@@ -54,6 +54,23 @@ case "$check" in
     [ "$code" -eq 2 ] || { cat "$work/err"; echo "exit code was $code, not 2"; exit 1; }
     grep -q 'bad.json: step 0' "$work/err" || { cat "$work/err"; echo "the line does not name the file and step"; exit 1; }
     ;;
+  replays_a_recorded_run)
+    # A real-time run recorded with the take-off demo replays, headless and fast, to the hash it
+    # ended in; a record made on other content is refused with one line and exit code 64.
+    "$game" --headless --mode free --creature 0 --autoplay --game-seconds 4 --record "$work/run.txt" \
+      --data-dir "$work/data" >"$work/out" 2>"$work/err"
+    recorded=$(grep -x 'state hash: [0-9a-f]*' "$work/out") || { cat "$work/out" "$work/err"; echo "no state hash after recording"; exit 1; }
+    "$game" --headless --fast --replay "$work/run.txt" >"$work/out" 2>"$work/err"
+    replayed=$(grep -x 'state hash: [0-9a-f]*' "$work/out") || { cat "$work/out" "$work/err"; echo "no state hash after replaying"; exit 1; }
+    [ "$recorded" = "$replayed" ] || { echo "recorded $recorded, replayed $replayed"; exit 1; }
+    sed 's/^content .*/content 0123456789abcdef/' "$work/run.txt" >"$work/other.txt"
+    set +e
+    "$game" --headless --fast --replay "$work/other.txt" >"$work/out" 2>"$work/err"
+    code=$?
+    set -e
+    [ "$code" -eq 64 ] || { cat "$work/err"; echo "exit code was $code, not 64"; exit 1; }
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'other content' "$work/err" || { cat "$work/err"; echo "not one line about other content"; exit 1; }
+    ;;
   plays_without_adverts)
     # --no-ads switches the advert network off for the run; the game plays on.
     "$game" --headless --no-ads --mode free --game-seconds 3 --fast --data-dir "$work/data" 2>"$work/err"

@@ -4,10 +4,18 @@
 
 namespace platform::ads {
 
-AdShowing::AdShowing(Content content, std::function<void()> onClose, std::function<void()> onClick)
-    : content_(std::move(content)), onClose_(std::move(onClose)), onClick_(std::move(onClick)) {}
+AdShowing::AdShowing(Content content, std::function<void()> onClose, std::function<void()> onClick,
+                     std::function<double()> now)
+    : content_(std::move(content)),
+      onClose_(std::move(onClose)),
+      onClick_(std::move(onClick)),
+      now_(std::move(now)),
+      startedAt_(now_ ? now_() : 0) {}
 
-double AdShowing::elapsedLocked() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
+double AdShowing::elapsedLocked() const {
+  if (now_) return now_() - startedAt_;
+  return std::chrono::duration<double>(Clock::now() - started_).count();
+}
 
 double AdShowing::secondsLeft() const {
   std::lock_guard lock(mutex_);

@@ -24,7 +24,9 @@ class AdShowing {
   };
 
   // onClose runs once, on the thread that closed the showing; onClick on the viewer's thread.
-  AdShowing(Content content, std::function<void()> onClose, std::function<void()> onClick);
+  // `now` (seconds, any origin) times the countdown when given; else the steady clock does.
+  AdShowing(Content content, std::function<void()> onClose, std::function<void()> onClick,
+            std::function<double()> now = {});
 
   [[nodiscard]] const Content& content() const { return content_; }
   // Countdown to the end of the advert, in seconds; 0 once it has run its length.
@@ -53,6 +55,8 @@ class AdShowing {
 
   const Content content_;
   const Clock::time_point started_ = Clock::now();
+  std::function<double()> now_;   // the network's stepped clock, or empty
+  double startedAt_ = 0;          // now_() at the start
   std::function<void()> onClose_;
   std::function<void()> onClick_;
   mutable std::mutex mutex_;

@@ -1,9 +1,11 @@
 #include "platform/ads/LocalAdNetwork.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/ads/HeadlessAdPresenter.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace platform::ads {
 
@@ -180,8 +182,31 @@ void LocalAdNetwork::toScript(std::function<void()> work) {
   });
 }
 
+void LocalAdNetwork::after(double delaySeconds, std::function<void()> task) {
+  if (!stepped_) {
+    worker_.after(delaySeconds, std::move(task));
+    return;
+  }
+  steppedTasks_.push_back({steppedNow_->load() + std::max(0.0, delaySeconds), steppedOrder_++, std::move(task)});
+}
+
+void LocalAdNetwork::beginFrame(World& world) {
+  if (!stepped_) return;
+  steppedNow_->store(world.time().unscaledTime);
+  // Due tasks in due order; a task may post more (due now: they run in this frame too).
+  for (;;) {
+    auto first = std::min_element(steppedTasks_.begin(), steppedTasks_.end(), [](const SteppedTask& a, const SteppedTask& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (first == steppedTasks_.end() || first->due > steppedNow_->load()) return;
+    std::function<void()> task = std::move(first->task);
+    steppedTasks_.erase(first);
+    task();
+  }
+}
+
 void LocalAdNetwork::later(double delaySeconds, std::function<void()> work) {
-  worker_.after(delaySeconds, [this, work = std::move(work)]() mutable { toScript(std::move(work)); });
+  after(delaySeconds, [this, work = std::move(work)]() mutable { toScript(std::move(work)); });
 }
 
 void LocalAdNetwork::tellListener(double delaySeconds, VideoAdListener& listener, std::function<void(VideoAdListener&)> call) {
@@ -203,7 +228,7 @@ void LocalAdNetwork::beginShow(bool rewardedRules, ShowHandlers handlers) {
   auto onClose = [this, life, shared, self] {
     if (life.expired()) return;
     std::shared_ptr<AdShowing> showing = self->lock();
-    worker_.after(0, [this, shared, showing] {
+    after(0, [this, shared, showing] {
       toScript([this, shared, showing] {
         presenter_->hideFullScreen(showing);
         showing_ = false;
@@ -217,14 +242,16 @@ void LocalAdNetwork::beginShow(bool rewardedRules, ShowHandlers handlers) {
       if (shared->clicked) shared->clicked();
     });
   };
-  auto showing = std::make_shared<AdShowing>(std::move(content), std::move(onClose), std::move(onClick));
+  std::function<double()> clock;
+  if (stepped_) clock = [now = steppedNow_] { return now->load(); };
+  auto showing = std::make_shared<AdShowing>(std::move(content), std::move(onClose), std::move(onClick), std::move(clock));
   *self = showing;
 
   later(0, [this, shared, showing] {
     if (shared->opened) shared->opened();
     presenter_->showFullScreen(showing);
   });
-  worker_.after(showing->content().lengthSeconds, [this, shared, showing] {
+  after(showing->content().lengthSeconds, [this, shared, showing] {
     if (showing->reachEnd() && shared->watched) toScript(shared->watched);
   });
 }

@@ -9,6 +9,7 @@
 // and presenter calls all run on the script thread, at the queue's drain. Calls into the network
 // come from the script thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,13 @@ class LocalAdNetwork final : public Service, public PrimaryAdSdk, public VideoAd
   // seed: the network's own random source (fill and failures), so a seeded run repeats.
   LocalAdNetwork(std::shared_ptr<ScriptThreadQueue::Inbox> inbox, AdBehaviour behaviour, std::uint64_t seed);
   ~LocalAdNetwork() override;
+
+  // Stepped: every delay (loads, the advert's length, the answers) is timed on the frames'
+  // unscaled clock and run on the script thread at the start of the frame it falls due in,
+  // instead of on the worker's real time, so a run not in real time (--fast, a record, a
+  // replay) gets every answer in the same frame each time.
+  void setStepped(bool stepped) { stepped_ = stepped; }
+  void beginFrame(World& world) override;
 
   // Replaces the presenter (the UI layer's, once there is a window). Script thread.
   void setPresenter(std::shared_ptr<AdPresenter> presenter);
@@ -104,6 +112,18 @@ class LocalAdNetwork final : public Service, public PrimaryAdSdk, public VideoAd
   std::set<std::string> videoLoading_;
   std::set<std::string> fallbackCached_; // script thread: locations with a cached interstitial
   std::set<std::string> fallbackCaching_;
+  // A task after a delay: on the worker, or when stepped on the frames' clock.
+  void after(double delaySeconds, std::function<void()> task);
+  struct SteppedTask {
+    double due = 0;       // unscaled seconds
+    std::uint64_t order;  // posting order among equal due times
+    std::function<void()> task;
+  };
+  bool stepped_ = false;
+  // The frames' unscaled clock, seconds; shared with the showings, which may outlive the network.
+  std::shared_ptr<std::atomic<double>> steppedNow_ = std::make_shared<std::atomic<double>>(0);
+  std::vector<SteppedTask> steppedTasks_;  // script thread only
+  std::uint64_t steppedOrder_ = 0;
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);  // expires with the network
   WorkerThread worker_;  // last: stopped and joined first, before anything its tasks use
 };

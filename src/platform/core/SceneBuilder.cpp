@@ -32,7 +32,15 @@ float SceneBuilder::fraction() const {
 
 bool SceneBuilder::build(std::chrono::steady_clock::duration budget) {
   const auto start = std::chrono::steady_clock::now();
-  auto overBudget = [&] { return budget.count() > 0 && std::chrono::steady_clock::now() - start >= budget; };
+  return buildUntil([&] { return budget.count() > 0 && std::chrono::steady_clock::now() - start >= budget; });
+}
+
+bool SceneBuilder::buildSteps(std::size_t steps) {
+  std::size_t done = 0;
+  return buildUntil([&] { return ++done >= steps; });
+}
+
+bool SceneBuilder::buildUntil(const std::function<bool()>& overBudget) {
   while (created_ < nodes_.size()) {
     create(nodes_[created_++]);
     if (overBudget()) return false;

@@ -31,6 +31,9 @@ class SceneBuilder final : public LoadContext {
   // Builds for about `budget` of wall time (zero: everything). True when all is built.
   // Throws SceneError for a bad value or a reference that finds nothing.
   bool build(std::chrono::steady_clock::duration budget);
+  // The same with a budget of steps (one object made, or one object's fields set), so the
+  // frames a load takes do not hang on the machine's speed (repeatable runs).
+  bool buildSteps(std::size_t steps);
   [[nodiscard]] float fraction() const;
   std::unique_ptr<Scene> take();
 
@@ -64,6 +67,8 @@ class SceneBuilder final : public LoadContext {
   bool lookInWorld_;
   std::vector<Node> nodes_;
   std::unordered_map<const ObjectDesc*, GameObject*> made_;
+  // Builds until done or until `over` says the budget is spent (asked after each step).
+  bool buildUntil(const std::function<bool()>& over);
   size_t created_ = 0;
   size_t applied_ = 0;
   bool resolved_ = false;

@@ -163,7 +163,7 @@ void SceneManager::update(bool wait) {
   }
   if (!builder_) return;
   try {
-    const bool complete = builder_->build(buildBudget_);
+    const bool complete = buildSteps_ ? builder_->buildSteps(*buildSteps_) : builder_->build(buildBudget_);
     load_->progress_ = kParsedProgress + (kReadyProgress - kParsedProgress) * builder_->fraction();
     if (complete) {
       ready_ = builder_->take();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ class SceneManager {
   // Frames wait for the loading thread instead of looking and moving on: a run that is not
   // in real time (--fast, tests) then loads in the same number of frames every time.
   void setWaitForLoadingThread(bool wait) { waitForLoadingThread_ = wait; }
+  // A background load builds this many steps a frame instead of for a time budget, so it
+  // finishes in the same frame on any machine (repeatable runs); nullopt: the time budget.
+  void setBuildSteps(std::optional<std::size_t> steps) { buildSteps_ = steps; }
 
   std::shared_ptr<const Prefab> prefab(const std::string& name);
 
@@ -108,6 +112,7 @@ class SceneManager {
   std::unique_ptr<Scene> ready_;
   std::chrono::steady_clock::duration buildBudget_;
   bool waitForLoadingThread_ = false;
+  std::optional<std::size_t> buildSteps_;
 };
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+
+#include <fmt/format.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -26,6 +29,108 @@ float strongest(std::initializer_list<float> values) {
     if (std::fabs(v) > std::fabs(best)) best = v;
   }
   return clampAxis(best);
+}
+
+std::string f9(float v) { return fmt::format("{:.9g}", v); }
+
+std::string eventLine(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: return fmt::format("key down {} {}", e.key.keysym.sym, e.key.repeat);
+    case SDL_KEYUP: return fmt::format("key up {}", e.key.keysym.sym);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return fmt::format("mouse {} {} {} {} {}", e.type == SDL_MOUSEBUTTONDOWN ? "down" : "up", e.button.button,
+                         e.button.which, e.button.x, e.button.y);
+    case SDL_MOUSEMOTION: return fmt::format("mouse motion {} {} {}", e.motion.which, e.motion.x, e.motion.y);
+    case SDL_MOUSEWHEEL:
+      return fmt::format("mouse wheel {} {} {}", e.wheel.y, f9(e.wheel.preciseY), e.wheel.direction);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      return fmt::format("finger {} {} {} {} {} {}",
+                         e.type == SDL_FINGERDOWN ? "down" : e.type == SDL_FINGERUP ? "up" : "move",
+                         static_cast<std::int64_t>(e.tfinger.fingerId), f9(e.tfinger.x), f9(e.tfinger.y),
+                         f9(e.tfinger.dx), f9(e.tfinger.dy));
+    case SDL_CONTROLLERAXISMOTION: return fmt::format("pad axis {} {}", e.caxis.axis, e.caxis.value);
+    case SDL_CONTROLLERBUTTONDOWN: return fmt::format("pad down {}", e.cbutton.button);
+    case SDL_CONTROLLERBUTTONUP: return fmt::format("pad up {}", e.cbutton.button);
+    default: return {};  // window and device events change nothing a replay needs
+  }
+}
+
+// Parses one event from the words after the frame number; false when they name none.
+bool parseEvent(const std::vector<std::string>& w, SDL_Event& e) {
+  e = SDL_Event{};
+  const auto n = w.size();
+  const auto i = [&](std::size_t k) { return std::stoll(w.at(k)); };
+  const auto f = [&](std::size_t k) { return std::stof(w.at(k)); };
+  if (w[0] == "key" && n >= 3) {
+    e.type = w[1] == "down" ? SDL_KEYDOWN : SDL_KEYUP;
+    if (w[1] != "down" && w[1] != "up") return false;
+    e.key.keysym.sym = static_cast<SDL_Keycode>(i(2));
+    e.key.state = e.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    if (e.type == SDL_KEYDOWN) e.key.repeat = static_cast<Uint8>(i(3));
+    return true;
+  }
+  if (w[0] == "mouse" && n >= 2) {
+    if ((w[1] == "down" || w[1] == "up") && n == 6) {
+      e.type = w[1] == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = static_cast<Uint8>(i(2));
+      e.button.which = static_cast<Uint32>(i(3));
+      e.button.x = static_cast<Sint32>(i(4));
+      e.button.y = static_cast<Sint32>(i(5));
+      return true;
+    }
+    if (w[1] == "motion" && n == 5) {
+      e.type = SDL_MOUSEMOTION;
+      e.motion.which = static_cast<Uint32>(i(2));
+      e.motion.x = static_cast<Sint32>(i(3));
+      e.motion.y = static_cast<Sint32>(i(4));
+      return true;
+    }
+    if (w[1] == "wheel" && n == 5) {
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.y = static_cast<Sint32>(i(2));
+      e.wheel.preciseY = f(3);
+      e.wheel.direction = static_cast<Uint32>(i(4));
+      return true;
+    }
+    return false;
+  }
+  if (w[0] == "finger" && n == 7) {
+    if (w[1] == "down") e.type = SDL_FINGERDOWN;
+    else if (w[1] == "move") e.type = SDL_FINGERMOTION;
+    else if (w[1] == "up") e.type = SDL_FINGERUP;
+    else return false;
+    e.tfinger.fingerId = static_cast<SDL_FingerID>(i(2));
+    e.tfinger.x = f(3);
+    e.tfinger.y = f(4);
+    e.tfinger.dx = f(5);
+    e.tfinger.dy = f(6);
+    return true;
+  }
+  if (w[0] == "pad" && n >= 3) {
+    if (w[1] == "axis" && n == 4) {
+      e.type = SDL_CONTROLLERAXISMOTION;
+      e.caxis.axis = static_cast<Uint8>(i(2));
+      e.caxis.value = static_cast<Sint16>(i(3));
+      return true;
+    }
+    if (w[1] == "down" || w[1] == "up") {
+      e.type = w[1] == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+      e.cbutton.button = static_cast<Uint8>(i(2));
+      e.cbutton.state = e.type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
 }
 
 }  // namespace
@@ -58,7 +163,27 @@ void InputService::openControllers() {
   // start-up take the same path.
 }
 
-void InputService::handleEvent(const SDL_Event& event) { sdl_->pending.push_back(event); }
+void InputService::handleEvent(const SDL_Event& event) {
+  if (!replaying_) sdl_->pending.push_back(event);
+}
+
+void InputService::notePress(std::string path) {
+  if (keepFrameInput_) pressesPending_.push_back(std::move(path));
+}
+
+bool InputService::replayEvent(const std::string& line) {
+  SDL_Event e;
+  if (!parseEvent(words(line), e)) return false;
+  sdl_->pending.push_back(e);
+  return true;
+}
+
+std::string InputService::recordEvent(const SDL_Event& event) { return eventLine(event); }
+
+bool InputService::isEventLine(const std::string& line) {
+  SDL_Event e;
+  return parseEvent(words(line), e);
+}
 
 void InputService::beginFrame(World& world) {
   keysPressed_.reset();
@@ -76,6 +201,15 @@ void InputService::beginFrame(World& world) {
   std::vector<SDL_Event> events;
   events.swap(sdl_->pending);
   for (const SDL_Event& e : events) apply(e);
+  if (keepFrameInput_) {
+    frame_.events.clear();
+    for (const SDL_Event& e : events) {
+      if (std::string line = eventLine(e); !line.empty()) frame_.events.push_back(std::move(line));
+    }
+    frame_.axes = scriptedAxes_;
+    frame_.presses.clear();
+    frame_.presses.swap(pressesPending_);
+  }
 }
 
 void InputService::apply(const SDL_Event& e) {

@@ -108,6 +108,33 @@ class InputService : public Service {
   void setScriptedAxis(const std::string& name, float value);
   void clearScriptedAxes() { scriptedAxes_.clear(); }
 
+  // ---- recording and replaying a run ----
+  // Everything that reached the game in one frame: the events applied at its start, the
+  // scripted axes held through it, and the buttons pressed by path since the frame before
+  // (notePress). Together with the frame's length this is the whole of a run's input.
+  // Events are kept as one line of text each (recordEvent's form), so a record needs no SDL.
+  struct FrameInput {
+    std::vector<std::string> events;
+    std::map<std::string, float, std::less<>> axes;
+    std::vector<std::string> presses;
+  };
+  // Keeps each frame's input for a recorder to read after the frame (off: nothing is kept).
+  void keepFrameInput(bool keep) { keepFrameInput_ = keep; }
+  [[nodiscard]] const FrameInput& frameInput() const { return frame_; }
+  // A button pressed by its object path from outside the UI's pointers (--press, input
+  // scripts, the autoplay bot, a replay), told here so a record holds it.
+  void notePress(std::string path);
+  // While replaying, window and device events are ignored: the record's own arrive through
+  // replayEvent and the record's axes through setScriptedAxes.
+  void setReplaying(bool replaying) { replaying_ = replaying; }
+  // One recorded event line; false (nothing queued) when it names no event this build knows.
+  bool replayEvent(const std::string& line);
+  // The line form of an event ("key down 13 0", "finger up 9000 0.5 0.8 0 0", ...; empty for
+  // window and device events, which a replay does not need), and whether a line is one.
+  [[nodiscard]] static std::string recordEvent(const SDL_Event& event);
+  [[nodiscard]] static bool isEventLine(const std::string& line);
+  void setScriptedAxes(std::map<std::string, float, std::less<>> axes) { scriptedAxes_ = std::move(axes); }
+
   static constexpr float kStickDeadZone = 0.2f;    // stick travel ignored around the centre
   static constexpr float kWheelPerNotch = 0.1f;    // "Mouse ScrollWheel" per wheel notch
 
@@ -148,6 +175,10 @@ class InputService : public Service {
   std::map<std::string, float, std::less<>> scriptedAxes_;
   std::unique_ptr<ScriptedInput> scripted_;
   bool controllersOpen_ = false;
+  bool keepFrameInput_ = false;
+  bool replaying_ = false;
+  FrameInput frame_;                          // the last frame's input, when kept
+  std::vector<std::string> pressesPending_;   // noted since the last beginFrame
 };
 
 }  // namespace platform

@@ -384,6 +384,28 @@ int KeyValueStore::getInt(std::string_view key, int fallback) const {
   return fallback;
 }
 
+std::vector<KeyValueStore::Entry> KeyValueStore::entries() const {
+  std::vector<Entry> all;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind FROM prefs ORDER BY key", -1, &statement, nullptr) != SQLITE_OK) {
+    logFailure("list", "");
+    return all;
+  }
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    Entry e;
+    const auto* key = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+    e.key.assign(key != nullptr ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    switch (static_cast<Kind>(sqlite3_column_int(statement, 1))) {
+      case Kind::Int: e.kind = 'i'; e.i = getInt(e.key); break;
+      case Kind::Float: e.kind = 'f'; e.f = getFloat(e.key); break;
+      case Kind::String: e.kind = 's'; e.s = getString(e.key); break;
+    }
+    all.push_back(std::move(e));
+  }
+  sqlite3_finalize(statement);
+  return all;
+}
+
 float KeyValueStore::getFloat(std::string_view key, float fallback) const {
   if (!validKey(key)) return fallback;
   Use use(statements_->select);

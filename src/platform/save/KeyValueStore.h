@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Service.h"
 
@@ -106,6 +107,15 @@ class KeyValueStore : public Service {
   void setString(std::string_view key, std::string_view value);
   // True when the key holds a value of any type.
   [[nodiscard]] bool hasKey(std::string_view key) const;
+  // Every value held, in key order (records of a run, its state hash).
+  struct Entry {
+    std::string key;
+    char kind = 'i';  // 'i' int, 'f' float, 's' string
+    int i = 0;
+    float f = 0;
+    std::string s;
+  };
+  [[nodiscard]] std::vector<Entry> entries() const;
   void deleteKey(std::string_view key);
   void deleteAll();
   // The explicit write to permanent storage: returns once everything written is on the disk.

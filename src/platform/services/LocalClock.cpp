@@ -1,7 +1,10 @@
 #include "platform/services/LocalClock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
+
+#include "platform/core/World.h"
 
 namespace platform {
 namespace {
@@ -50,7 +53,14 @@ LocalDateTime LocalClock::localNow() {
 
 std::uint64_t LocalClock::nowTicks() const {
   if (pinned_) return *pinned_;
+  if (frameStart_) return frameNow_;
   return ticksOf(localNow());
+}
+
+void LocalClock::beginFrame(World& world) {
+  if (frameStart_) {
+    frameNow_ = *frameStart_ + static_cast<std::uint64_t>(std::llround(world.time().unscaledTime * kTicksPerSecond));
+  }
 }
 
 }  // namespace platform

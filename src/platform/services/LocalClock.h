@@ -37,9 +37,18 @@ class LocalClock final : public Service {
   [[nodiscard]] std::uint64_t nowTicks() const;
   // Pins the clock (tests, or a device whose clock was set back); nullopt follows the system again.
   void pin(std::optional<std::uint64_t> ticks) { pinned_ = ticks; }
+  // Runs on the frames' clock from `startTicks` on: now is the start plus the world's unscaled
+  // time, so a recorded run and its replay read the same dates (nullopt: the system again).
+  void followFrames(std::optional<std::uint64_t> startTicks) {
+    frameStart_ = startTicks;
+    frameNow_ = startTicks.value_or(0);
+  }
+  void beginFrame(World& world) override;
 
  private:
   std::optional<std::uint64_t> pinned_;
+  std::optional<std::uint64_t> frameStart_;
+  std::uint64_t frameNow_ = 0;  // the frames' clock as of this frame
 };
 
 }  // namespace platform
