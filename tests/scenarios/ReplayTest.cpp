@@ -12,6 +12,7 @@
 #include "game/Replayer.h"
 #include "game/RunRecord.h"
 #include "platform/core/World.h"
+#include "platform/save/KeyValueStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -67,6 +68,41 @@ TEST(Replay, AFreeModeTakeOffReplaysWithTheRecordsSeedNotTheWorldOptions) {
   EXPECT_TRUE(pressed) << "the fly button's press is part of the record";
   test::TempDir data;
   EXPECT_EQ(game::hex(game::replayRun(made, optionsIn(data, 99))), game::hex(*made.stateHash));
+}
+
+// The recorded save replaces the folder's in one commit: one value the store refuses (a key
+// over its limit) leaves the folder's save whole, never half of each.
+TEST(Replay, TheRecordedSaveReplacesTheFoldersAllOrNothing) {
+  game::RunRecord record;
+  record.contentHash = game::contentHash(EMBERWING_CONTENT_DIR);
+  record.scene = game::kSplashScene;
+  const auto entry = [](std::string key, int value) {
+    platform::KeyValueStore::Entry e;
+    e.key = std::move(key);
+    e.i = value;
+    return e;
+  };
+  record.saves = {entry("Coins", 9), entry(std::string(2000, 'k'), 1), entry("lvlunlock", 7)};
+  test::TempDir data;
+  {
+    platform::KeyValueStore before(data.path());
+    before.setInt("Coins", 1234);
+    before.setInt("firstTimeUpdate", 1);
+  }
+  auto world = game::buildWorld(optionsIn(data, 1));
+  game::Replayer replay(record, EMBERWING_CONTENT_DIR);
+  ASSERT_TRUE(replay.start(*world));
+  const auto& saved = platform::KeyValueStore::of(*world);
+  EXPECT_EQ(saved.getInt("Coins"), 1234);
+  EXPECT_TRUE(saved.hasKey("firstTimeUpdate"));
+  EXPECT_FALSE(saved.hasKey("lvlunlock"));
+
+  record.saves.erase(record.saves.begin() + 1);
+  test::TempDir again;
+  auto next = game::buildWorld(optionsIn(again, 1));
+  game::Replayer whole(record, EMBERWING_CONTENT_DIR);
+  ASSERT_TRUE(whole.start(*next));
+  EXPECT_EQ(platform::KeyValueStore::of(*next).getInt("lvlunlock"), 7);
 }
 
 TEST(Replay, ARecordFromOtherContentIsRefused) {
