@@ -6,8 +6,9 @@
 // The game is a test build (EMBERWING_KILL_POINTS): its store appends each commit to the file
 // named by EMBERWING_COMMIT_LOG ("<n> <key>=<kind>:<value> ...") and kills itself after commit
 // EMBERWING_KILL_AFTER_COMMIT. A new scripted play is one more row of kScenarios: its command
-// line (--press clicks the buttons a player would) and what the save must hold once it has
-// been played again after the kill.
+// line (--press clicks the buttons a player would, --input-script flies), the save the player
+// brings to it, what every kill must leave, and what the save must hold once it has been
+// played again after the kill.
 //
 // EMBERWING_RANDOM_KILLS sets how many random kills the free-mode run takes (default 20;
 // tools/kill-points.sh runs 200).
@@ -101,11 +102,9 @@ std::vector<std::string> logLines(const fs::path& file) {
   return lines;
 }
 
-// The number of the first commit that writes `key`, or 0.
-int firstCommitWriting(const fs::path& file, const std::string& key) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
+// The number of the first commit of a log that writes `key`, or 0.
+int firstCommitWriting(const std::vector<std::string>& log, const std::string& key) {
+  for (const std::string& line : log) {
     if (line.find(' ' + key + '=') != std::string::npos) return std::stoi(line);
   }
   return 0;
@@ -218,8 +217,8 @@ void grantPaidOnce(const SavedFile& save) {
   EXPECT_EQ(intValue(save, "firstTimeUpdate"), 1);
 }
 
-// Level 3 won: 300 coins (100 × the level) and the time bonus the scripted flight leaves, the
-// same every run on its seed; doubled or tripled after the advert.
+// Level 3 won: 300 coins (100 × the level) and the time bonus the scripted flight leaves (the
+// same every run on its seed), doubled or tripled after the advert.
 constexpr int kLevel3Base = 300;
 constexpr int kCoinsBeforeLevel3 = kStartingGrant;
 
@@ -327,7 +326,7 @@ TEST_P(KillPoint, EveryCommitOfTheScriptedPlaySurvivesAKillRightAfterIt) {
   played.commits = logLines(first / "log");
   scenario.whenPlayed(played);
   ASSERT_GT(commits, 0) << "the play commits nothing: is the game a test build (EMBERWING_KILL_POINTS)?";
-  const int from = scenario.killFrom != nullptr ? firstCommitWriting(first / "log", scenario.killFrom) : 1;
+  const int from = scenario.killFrom != nullptr ? firstCommitWriting(played.commits, scenario.killFrom) : 1;
   ASSERT_GT(from, 0) << "no commit of the play writes " << scenario.killFrom;
   for (int n = from; n <= commits; ++n) {
     SCOPED_TRACE("killed after commit " + std::to_string(n) + " of " + std::to_string(commits));
