@@ -1,0 +1,237 @@
+// The analytics events of the real scenes, played as a player clicks: the start-up from the
+// splash scene, the way from the menu through level 2 into level 3 and the exact log it leaves,
+// a creature bought under its card's default name, and the ends that log nothing.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/AnalyticsInit.h"
+#include "animals/Tamsu_Health.h"
+#include "creature/BlendTreeController.h"
+#include "game/RunRecord.h"
+#include "level/GameManager.h"
+#include "level/LevelObjectivesChecker.h"
+#include "level/TimeManager.h"
+#include "menu/MainMenu.h"
+#include "menu/PlayerStatus.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/analytics/LocalAnalytics.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/save/KeyValueStore.h"
+#include "scenarios/GameSceneWorld.h"
+#include "support/TempDir.h"
+#include "ui/GameUIManager.h"
+
+namespace {
+
+using platform::analytics::AnalyticsSdk;
+using platform::analytics::LocalAnalytics;
+
+const std::string kLevelStart(AnalyticsSdk::kEventLevelStart);
+const std::string kLevelEnd(AnalyticsSdk::kEventLevelEnd);
+
+// The event names in the log file, in the order they were written.
+std::vector<std::string> logged(const LocalAnalytics& sdk) {
+  std::vector<std::string> names;
+  std::ifstream log(sdk.file());
+  for (std::string line; std::getline(log, line);) names.push_back(line.substr(line.rfind('\t') + 1));
+  return names;
+}
+
+// The game as a player clicks through it. Adverts serve nothing, so no full-screen advert
+// stands between a press and the next (they have their own tests; no event depends on them).
+struct Played : test::GameSceneWorld {
+  explicit Played(int mode, int level, int scene) : test::GameSceneWorld(mode, level, /*creature=*/0, scene) {
+    EXPECT_TRUE(loaded);
+    auto* network = world->service<platform::ads::LocalAdNetwork>();
+    platform::ads::AdBehaviour none = network->behaviour();
+    none.serveNothing = true;
+    network->setBehaviour(none);
+  }
+  [[nodiscard]] LocalAnalytics& sdk() const { return *world->service<LocalAnalytics>(); }
+  [[nodiscard]] platform::KeyValueStore& saved() const { return *world->service<platform::KeyValueStore>(); }
+  [[nodiscard]] bool live(const std::string& scene) const { return world->activeScene().name() == scene; }
+  [[nodiscard]] bool shown(const std::string& path) const { return object(path).activeInHierarchy(); }
+  // A click on the button at this path (through the button, as --press does), then a moment.
+  void press(const std::string& path) {
+    EXPECT_TRUE(game::pressButton(*world, path)) << path;
+    run(0.3);
+  }
+  // The SDK made ready as the splash's start-up makes it, for runs that begin after the splash.
+  void ready() { sdk().obtainDefaultInstance(); }
+  // The game scene has loaded and its interface has started.
+  void untilGameStarted(double limit = 20) {
+    runUntil([&] { return live("game") && GameUIManager::Instance && LevelObjectivesChecker::Instance; }, limit);
+    ASSERT_TRUE(live("game"));
+    run(0.2);
+  }
+};
+
+// The splash scene starts the SDK: the dependency check answers on the SDK's thread, the SDK is
+// ready and says so; what was logged before that is written first, in order.
+TEST(AnalyticsInit, TheSplashStartsTheSdkAndEarlierEventsAreKept) {
+  platform::log::ScopedCapture log;
+  Played game(0, 1, game::kSplashScene);
+  EXPECT_FALSE(game.sdk().ready());
+  game.sdk().logEvent("early");
+  // The answer comes after the check's delay of real time; frames run meanwhile.
+  game.runUntil([&] { return game.sdk().ready(); }, 600);
+  ASSERT_TRUE(game.sdk().ready());
+  game.sdk().logEvent("later");
+  EXPECT_TRUE(log->contains(AnalyticsInit::kInitialisedLine));
+  EXPECT_EQ(logged(game.sdk()), (std::vector<std::string>{"early", "later"}));
+}
+
+// A device without the SDK's dependencies: one error line with the status's name; the SDK never
+// gets ready, yet nothing logged is lost (it is written when the game ends).
+TEST(AnalyticsInit, UnresolvedDependenciesLogTheStatusAndEventsAreStillRecorded) {
+  test::TempDir content;
+  std::filesystem::copy(EMBERWING_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+  const auto settingsFile = content.path() / "settings.json";
+  nlohmann::json settings = nlohmann::json::parse(test::readFile(settingsFile));
+  settings["analytics"]["dependencyStatus"] = "UnavailableMissing";
+  settings["analytics"]["checkDelay"] = 0;
+  content.write("settings.json", settings.dump(1));
+
+  platform::log::ScopedCapture log;
+  test::TempDir data;
+  {
+    game::WorldOptions options;
+    options.contentDir = content.path();
+    options.dataDir = data.path();
+    auto world = game::buildWorld(options);
+    ASSERT_TRUE(world->scenes().loadScene(game::kSplashScene));
+    const std::string unresolved = std::string(AnalyticsInit::kUnresolvedLine) + "UnavailableMissing";
+    for (int i = 0; i < 600 && !log->contains(unresolved); ++i) world->runFrame(test::kFrame);
+    EXPECT_TRUE(log->contains(unresolved));
+    EXPECT_FALSE(log->contains(AnalyticsInit::kInitialisedLine));
+    auto& sdk = *world->service<LocalAnalytics>();
+    EXPECT_FALSE(sdk.ready());
+    sdk.logEvent("PlayBtn_clicked");
+  }
+  std::ifstream file(data.path() / LocalAnalytics::kFileName);
+  std::string line;
+  ASSERT_TRUE(std::getline(file, line));
+  EXPECT_EQ(line.substr(line.rfind('\t') + 1), "PlayBtn_clicked");
+}
+
+// The way of a player from the splash into level 3: play, confirm the creature, career, level
+// 2, its three kills, next, and level 3 starting. The log holds exactly these events, in order.
+TEST(AnalyticsPath, FromThePlayButtonThroughLevelTwoIntoLevelThree) {
+  Played game(0, 1, game::kSplashScene);
+  game.saved().setInt("lvlunlock", 2);
+  game.runUntil([&] { return game.live("menu"); }, 10);
+  ASSERT_TRUE(game.live("menu"));
+  game.run(0.2);
+  game.press("Canvas/ChangenameBox/Window/CloseButton");  // a fresh install asks for a name first
+  game.press("Canvas/MainMenuPanel/PlayButton");
+  game.press("Canvas/PlayerSelectionPanel/SelectButton");
+  game.press("Canvas/ModeSelectionPanel/CareerButton");
+  game.press("Canvas/LevelSelectionPanel/Grid/Level2");
+  game.untilGameStarted();
+  ASSERT_EQ(MainMenu::levelNumber, 2);
+  game.press("HUD/StartObjectivePanel/OkButton");
+
+  // The hunt: three animals brought down by the creature's blows, as its hit volume deals them.
+  platform::GameObject* creature = &BlendTreeController::Instance->gameObject();
+  for (const char* animal : {"Goat0", "Goat1", "Deer3"}) {
+    platform::GameObject* prey = LevelObjectivesChecker::Instance->Enemies->findChild(animal);
+    ASSERT_NE(prey, nullptr) << animal;
+    auto* health = prey->getComponent<Tamsu_Health>();
+    health->ApplyDamage(health->MaxHitPoints, creature);
+    game.run(0.5);
+  }
+  game.runUntil([&] { return game.shown("HUD/LevelCompletePanel/NextLevelButton"); }, 20);
+  ASSERT_TRUE(game.shown("HUD/LevelCompletePanel/NextLevelButton"));
+  game.press("HUD/LevelCompletePanel/NextLevelButton");
+  game.runUntil([] { return LevelObjectivesChecker::Instance &&
+                            LevelObjectivesChecker::Instance->gameObject().name() == "Level3"; }, 20);
+  game.untilGameStarted();
+  game.run(1);
+
+  // The splash's start-up makes the SDK ready once its check answers (real time, on its thread).
+  game.runUntil([&] { return game.sdk().ready(); }, 600);
+  ASSERT_TRUE(game.sdk().ready());
+  EXPECT_EQ(logged(game.sdk()),
+            (std::vector<std::string>{"PlayBtn_clicked", "OnSelectPlayer_clicked", "OnCareerMode_clicked",
+                                      kLevelStart + "Level2", kLevelEnd + "Level2", "LevelComplete_NextBtnLevel2",
+                                      kLevelStart + "Level3"}));
+}
+
+// A creature whose card gives no name keeps the cards' default, and buying it with coins logs
+// that name with its index.
+TEST(AnalyticsPath, BuyingACreatureUnderTheDefaultNameLogsThatName) {
+  test::TempDir scenes;
+  nlohmann::json menu = nlohmann::json::parse(test::readFile(std::filesystem::path(EMBERWING_CONTENT_DIR) / "scenes/menu.scene.json"));
+  int cleared = 0;
+  // Thornhide, creature 2, is sold for coins; its card loses its name.
+  std::function<void(nlohmann::json&)> clearName = [&](nlohmann::json& objects) {
+    for (auto& o : objects) {
+      if (o.contains("components")) {
+        for (auto& c : o["components"]) {
+          if (c.value("type", "") == "PlayerStatus" && c.value("DinoName", "") == "Thornhide") {
+            c.erase("DinoName");
+            ++cleared;
+          }
+        }
+      }
+      if (o.contains("children")) clearName(o["children"]);
+    }
+  };
+  clearName(menu["objects"]);
+  ASSERT_EQ(cleared, 1);
+  const auto file = scenes.write("menu.scene.json", menu.dump(1));
+
+  Played game(0, 1, game::kMenuScene);
+  ASSERT_TRUE(game.world->scenes().loadSceneFile(file));
+  game.ready();
+  game.saved().setInt("Coins", 5000);
+  game.run(0.2);
+  game.press("Canvas/ChangenameBox/Window/CloseButton");
+  game.press("Canvas/MainMenuPanel/PlayButton");
+  game.press("Canvas/PlayerSelectionPanel/NextButton");  // Frostfang
+  game.press("Canvas/PlayerSelectionPanel/NextButton");  // creature 2
+  game.press("Canvas/PlayerSelectionPanel/Unlock/BuyButton");
+  game.press("Canvas/PlayerSelectionPanel/ConformPanel/Window/ConfirmButton");
+  EXPECT_EQ(game.saved().getInt("Cars2"), 1);
+  const std::string unlock = "DinoUnlocked" + std::string(PlayerStatus::kDefaultName) + "2";
+  EXPECT_EQ(unlock, "DinoUnlockedDinosaur2");
+  EXPECT_EQ(logged(game.sdk()), (std::vector<std::string>{"PlayBtn_clicked", unlock}));
+}
+
+// A career level lost (time out, or the creature killed) and free mode's end (either way) run
+// their end sequences to their panels and log nothing after the level's start.
+TEST(AnalyticsPath, FailedLevelsAndTheEndOfFreeModeLogNothing) {
+  struct Case {
+    int mode;
+    bool killed;  // else the time runs out
+    const char* panel;
+  };
+  for (const Case c : {Case{0, false, "HUD/LevelFailedPanel"}, Case{0, true, "HUD/LevelFailedPanel"},
+                       Case{1, false, "HUD/FreeModeCompletePanel"}, Case{1, true, "HUD/FreeModeCompletePanel"}}) {
+    SCOPED_TRACE(std::string(c.mode == 0 ? "career" : "free mode") + (c.killed ? ", killed" : ", time out"));
+    Played game(c.mode, 2, game::kGameScene);
+    game.ready();
+    game.untilGameStarted();
+    game.press(c.mode == 0 ? "HUD/StartObjectivePanel/OkButton" : "HUD/FreeModeObjectivePanel/OkButton");
+    if (c.killed) {
+      auto* health = BlendTreeController::Instance->gameObject().getComponent<Tamsu_Health>();
+      health->ApplyDamage(health->MaxHitPoints, nullptr);
+    } else {
+      TimeManager::TotalTime = 1.5f;
+    }
+    game.runUntil([&] { return game.shown(c.panel); }, 20);
+    ASSERT_TRUE(game.shown(c.panel));
+    game.run(1);
+    EXPECT_EQ(logged(game.sdk()), (std::vector<std::string>{kLevelStart + "Level2"}));
+  }
+}
+
+}  // namespace
