@@ -1,6 +1,8 @@
 // The analytics events of the real scenes, played as a player clicks: the start-up from the
 // splash scene, the way from the menu through level 2 into level 3 and the exact log it leaves,
-// a creature bought under its card's default name, and the ends that log nothing.
+// each menu button's event, a creature bought under its card's default name, and the ends that
+// log nothing but a restart. (The tutorial's events: TutorialTest; the log itself:
+// LocalAnalyticsTest.)
 
 #include <gtest/gtest.h>
 
@@ -45,10 +47,22 @@ std::vector<std::string> logged(const LocalAnalytics& sdk) {
   return names;
 }
 
+// A copy of the game's content whose content/settings.json the test changes.
+struct ChangedSettings : test::TempDir {
+  template <class F>
+  explicit ChangedSettings(F change) {
+    std::filesystem::copy(EMBERWING_CONTENT_DIR, path(), std::filesystem::copy_options::recursive);
+    nlohmann::json settings = nlohmann::json::parse(test::readFile(path() / "settings.json"));
+    change(settings);
+    write("settings.json", settings.dump(1));
+  }
+};
+
 // The game as a player clicks through it. Adverts serve nothing, so no full-screen advert
 // stands between a press and the next (they have their own tests; no event depends on them).
 struct Played : test::GameSceneWorld {
-  explicit Played(int mode, int level, int scene) : test::GameSceneWorld(mode, level, /*creature=*/0, scene) {
+  explicit Played(int mode, int level, int scene, const std::filesystem::path& content = EMBERWING_CONTENT_DIR)
+      : test::GameSceneWorld(game::StartChoice{.mode = mode, .level = level, .creature = 0}, scene, content) {
     EXPECT_TRUE(loaded);
     auto* network = world->service<platform::ads::LocalAdNetwork>();
     platform::ads::AdBehaviour none = network->behaviour();
@@ -92,33 +106,24 @@ TEST(AnalyticsInit, TheSplashStartsTheSdkAndEarlierEventsAreKept) {
 // A device without the SDK's dependencies: one error line with the status's name; the SDK never
 // gets ready, yet nothing logged is lost (it is written when the game ends).
 TEST(AnalyticsInit, UnresolvedDependenciesLogTheStatusAndEventsAreStillRecorded) {
-  test::TempDir content;
-  std::filesystem::copy(EMBERWING_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
-  const auto settingsFile = content.path() / "settings.json";
-  nlohmann::json settings = nlohmann::json::parse(test::readFile(settingsFile));
-  settings["analytics"]["dependencyStatus"] = "UnavailableMissing";
-  settings["analytics"]["checkDelay"] = 0;
-  content.write("settings.json", settings.dump(1));
-
+  const ChangedSettings content([](nlohmann::json& settings) {
+    settings["analytics"]["dependencyStatus"] = "UnavailableMissing";
+    settings["analytics"]["checkDelay"] = 0;
+  });
   platform::log::ScopedCapture log;
-  test::TempDir data;
-  {
-    game::WorldOptions options;
-    options.contentDir = content.path();
-    options.dataDir = data.path();
-    auto world = game::buildWorld(options);
-    ASSERT_TRUE(world->scenes().loadScene(game::kSplashScene));
-    const std::string unresolved = std::string(AnalyticsInit::kUnresolvedLine) + "UnavailableMissing";
-    for (int i = 0; i < 600 && !log->contains(unresolved); ++i) world->runFrame(test::kFrame);
-    EXPECT_TRUE(log->contains(unresolved));
-    EXPECT_FALSE(log->contains(AnalyticsInit::kInitialisedLine));
-    auto& sdk = *world->service<LocalAnalytics>();
-    EXPECT_FALSE(sdk.ready());
-    sdk.logEvent("PlayBtn_clicked");
-  }
-  std::ifstream file(data.path() / LocalAnalytics::kFileName);
+  Played game(0, 1, game::kSplashScene, content.path());
+  const std::string unresolved = std::string(AnalyticsInit::kUnresolvedLine) + "UnavailableMissing";
+  game.runUntil([&] { return log->contains(unresolved); }, 600);
+  EXPECT_TRUE(log->contains(unresolved));
+  EXPECT_FALSE(log->contains(AnalyticsInit::kInitialisedLine));
+  EXPECT_FALSE(game.sdk().ready());
+  game.sdk().logEvent("PlayBtn_clicked");
+  const std::filesystem::path file = game.sdk().file();
+  EXPECT_FALSE(std::filesystem::exists(file)) << "kept in memory while the SDK is not ready";
+  game.world.reset();  // the game ends
+  std::ifstream written(file);
   std::string line;
-  ASSERT_TRUE(std::getline(file, line));
+  ASSERT_TRUE(std::getline(written, line));
   EXPECT_EQ(line.substr(line.rfind('\t') + 1), "PlayBtn_clicked");
 }
 
@@ -206,16 +211,58 @@ TEST(AnalyticsPath, BuyingACreatureUnderTheDefaultNameLogsThatName) {
   EXPECT_EQ(logged(game.sdk()), (std::vector<std::string>{"PlayBtn_clicked", unlock}));
 }
 
+// Every other button of the menu that the events name logs its event when pressed; those that
+// have none log nothing. The store links lead nowhere here (refused addresses), as a test
+// must not start the system's opener.
+TEST(AnalyticsPath, EachMenuButtonLogsItsEventAndFreeModeStartsWithTheLastLevel) {
+  const ChangedSettings content([](nlohmann::json& settings) {
+    for (const char* page : {"gamePage", "developerPage", "otherGamePage", "privacyPage"}) settings["store"][page] = "nowhere";
+  });
+  Played game(0, 1, game::kMenuScene, content.path());
+  game.ready();
+  game.saved().setInt("lvlunlock", 5);  // free mode is open
+  game.run(0.2);
+  struct Press {
+    const char* path;
+    const char* event;  // nullptr: none
+  };
+  std::vector<std::string> expected;
+  for (const Press p : {Press{"Canvas/ChangenameBox/Window/CloseButton", nullptr},
+                        Press{"Canvas/MainMenuPanel/Profile", "AvatarPanelBtn_clicked"},
+                        Press{"Canvas/AvatarPanel/Window/CloseButton", nullptr},
+                        Press{"Canvas/MainMenuPanel/PrizeWheelButton", "SpinPanel_clicked"},
+                        Press{"PrizeWheel/SpinPanel/Card/CloseButton", nullptr},
+                        Press{"Canvas/MainMenuPanel/RateButton", "RateUs_clicked"},
+                        Press{"Canvas/MainMenuPanel/MoreGamesButton", "MoreGames_clicked"},
+                        Press{"Canvas/MainMenuPanel/OtherGameButton", "VelqarAd_clicked"},
+                        Press{"Canvas/MainMenuPanel/PrivacyButton", nullptr},
+                        Press{"Canvas/MainMenuPanel/PlayButton", "PlayBtn_clicked"},
+                        Press{"Canvas/PlayerSelectionPanel/NextButton", nullptr},
+                        Press{"Canvas/PlayerSelectionPanel/PreviousButton", nullptr},
+                        Press{"Canvas/PlayerSelectionPanel/SelectButton", "OnSelectPlayer_clicked"}}) {
+    game.press(p.path);
+    if (p.event != nullptr) expected.emplace_back(p.event);
+    EXPECT_EQ(logged(game.sdk()), expected) << "after " << p.path;
+  }
+  game.press("Canvas/ModeSelectionPanel/FreeModeButton");
+  game.untilGameStarted();
+  expected.push_back("FreeMode_clicked");
+  expected.push_back(kLevelStart + "Level1");  // free mode names the last career level chosen
+  EXPECT_EQ(logged(game.sdk()), expected);
+}
+
 // A career level lost (time out, or the creature killed) and free mode's end (either way) run
-// their end sequences to their panels and log nothing after the level's start.
+// their end sequences to their panels and log nothing after the level's start. Restarting the
+// lost level logs the restart with its level, and the level starts again.
 TEST(AnalyticsPath, FailedLevelsAndTheEndOfFreeModeLogNothing) {
   struct Case {
     int mode;
     bool killed;  // else the time runs out
     const char* panel;
+    bool restart;  // then press the panel's restart button
   };
-  for (const Case c : {Case{0, false, "HUD/LevelFailedPanel"}, Case{0, true, "HUD/LevelFailedPanel"},
-                       Case{1, false, "HUD/FreeModeCompletePanel"}, Case{1, true, "HUD/FreeModeCompletePanel"}}) {
+  for (const Case c : {Case{0, false, "HUD/LevelFailedPanel", true}, Case{0, true, "HUD/LevelFailedPanel", false},
+                       Case{1, false, "HUD/FreeModeCompletePanel", false}, Case{1, true, "HUD/FreeModeCompletePanel", false}}) {
     SCOPED_TRACE(std::string(c.mode == 0 ? "career" : "free mode") + (c.killed ? ", killed" : ", time out"));
     Played game(c.mode, 2, game::kGameScene);
     game.ready();
@@ -231,6 +278,11 @@ TEST(AnalyticsPath, FailedLevelsAndTheEndOfFreeModeLogNothing) {
     ASSERT_TRUE(game.shown(c.panel));
     game.run(1);
     EXPECT_EQ(logged(game.sdk()), (std::vector<std::string>{kLevelStart + "Level2"}));
+    if (!c.restart) continue;
+    game.press("HUD/LevelFailedPanel/RestartButton");
+    game.runUntil([&] { return logged(game.sdk()).size() == 3; }, 20);
+    EXPECT_EQ(logged(game.sdk()),
+              (std::vector<std::string>{kLevelStart + "Level2", "Level_RestartBtnLevel2", kLevelStart + "Level2"}));
   }
 }
 
