@@ -252,37 +252,49 @@ TEST(AnalyticsPath, EachMenuButtonLogsItsEventAndFreeModeStartsWithTheLastLevel)
 }
 
 // A career level lost (time out, or the creature killed) and free mode's end (either way) run
-// their end sequences to their panels and log nothing after the level's start. Restarting the
-// lost level logs the restart with its level, and the level starts again.
+// their end sequences to their panels and log nothing after the level's start. The career level
+// lost by time is restarted from its panel: the restart is logged with its level, the level
+// starts again, and is then lost by the creature's death.
 TEST(AnalyticsPath, FailedLevelsAndTheEndOfFreeModeLogNothing) {
-  struct Case {
-    int mode;
+  struct Ending {
     bool killed;  // else the time runs out
     const char* panel;
-    bool restart;  // then press the panel's restart button
   };
-  for (const Case c : {Case{0, false, "HUD/LevelFailedPanel", true}, Case{0, true, "HUD/LevelFailedPanel", false},
-                       Case{1, false, "HUD/FreeModeCompletePanel", false}, Case{1, true, "HUD/FreeModeCompletePanel", false}}) {
-    SCOPED_TRACE(std::string(c.mode == 0 ? "career" : "free mode") + (c.killed ? ", killed" : ", time out"));
-    Played game(c.mode, 2, game::kGameScene);
-    game.ready();
-    game.untilGameStarted();
-    game.press(c.mode == 0 ? "HUD/StartObjectivePanel/OkButton" : "HUD/FreeModeObjectivePanel/OkButton");
-    if (c.killed) {
+  const auto end = [](Played& game, const Ending e) {
+    if (e.killed) {
       auto* health = BlendTreeController::Instance->gameObject().getComponent<Tamsu_Health>();
       health->ApplyDamage(health->MaxHitPoints, nullptr);
     } else {
       TimeManager::TotalTime = 1.5f;
     }
-    game.runUntil([&] { return game.shown(c.panel); }, 20);
-    ASSERT_TRUE(game.shown(c.panel));
+    game.runUntil([&] { return game.shown(e.panel); }, 20);
+    ASSERT_TRUE(game.shown(e.panel));
     game.run(1);
-    EXPECT_EQ(logged(game.sdk()), (std::vector<std::string>{kLevelStart + "Level2"}));
-    if (!c.restart) continue;
+  };
+  const std::string start2 = kLevelStart + "Level2";
+  {
+    SCOPED_TRACE("career");
+    Played game(0, 2, game::kGameScene);
+    game.ready();
+    game.untilGameStarted();
+    game.press("HUD/StartObjectivePanel/OkButton");
+    end(game, {false, "HUD/LevelFailedPanel"});
+    EXPECT_EQ(logged(game.sdk()), std::vector<std::string>{start2});
     game.press("HUD/LevelFailedPanel/RestartButton");
     game.runUntil([&] { return logged(game.sdk()).size() == 3; }, 20);
-    EXPECT_EQ(logged(game.sdk()),
-              (std::vector<std::string>{kLevelStart + "Level2", "Level_RestartBtnLevel2", kLevelStart + "Level2"}));
+    game.untilGameStarted();
+    game.press("HUD/StartObjectivePanel/OkButton");
+    end(game, {true, "HUD/LevelFailedPanel"});
+    EXPECT_EQ(logged(game.sdk()), (std::vector<std::string>{start2, "Level_RestartBtnLevel2", start2}));
+  }
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "free mode, killed" : "free mode, time out");
+    Played game(1, 2, game::kGameScene);
+    game.ready();
+    game.untilGameStarted();
+    game.press("HUD/FreeModeObjectivePanel/OkButton");
+    end(game, {killed, "HUD/FreeModeCompletePanel"});
+    EXPECT_EQ(logged(game.sdk()), std::vector<std::string>{start2}) << "free mode names the last career level chosen";
   }
 }
 
