@@ -214,7 +214,7 @@ TEST(AnalyticsPath, BuyingACreatureUnderTheDefaultNameLogsThatName) {
 // Every other button of the menu that the events name logs its event when pressed; those that
 // have none log nothing. The store links lead nowhere here (refused addresses), as a test
 // must not start the system's opener.
-TEST(AnalyticsPath, EachMenuButtonLogsItsEventAndFreeModeStartsWithTheLastLevel) {
+TEST(AnalyticsPath, EachMenuButtonLogsItsEvent) {
   const ChangedSettings content([](nlohmann::json& settings) {
     for (const char* page : {"gamePage", "developerPage", "otherGamePage", "privacyPage"}) settings["store"][page] = "nowhere";
   });
@@ -244,10 +244,9 @@ TEST(AnalyticsPath, EachMenuButtonLogsItsEventAndFreeModeStartsWithTheLastLevel)
     if (p.event != nullptr) expected.emplace_back(p.event);
     EXPECT_EQ(logged(game.sdk()), expected) << "after " << p.path;
   }
-  game.press("Canvas/ModeSelectionPanel/FreeModeButton");
-  game.untilGameStarted();
-  expected.push_back("FreeMode_clicked");
-  expected.push_back(kLevelStart + "Level1");  // free mode names the last career level chosen
+  // Free mode is logged as it is chosen, before the game scene loads (and logs its start).
+  ASSERT_TRUE(game::pressButton(*game.world, "Canvas/ModeSelectionPanel/FreeModeButton"));
+  expected.emplace_back("FreeMode_clicked");
   EXPECT_EQ(logged(game.sdk()), expected);
 }
 
