@@ -16,6 +16,7 @@
 #include "platform/render/Billboard.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
+#include "platform/render/Culling.h"
 #include "platform/render/Display.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshRenderer.h"
@@ -45,7 +46,6 @@ namespace {
 constexpr float kFontCapHeight = 7;        // easy-font units from the top of a capital to its foot
 
 constexpr int kMinimapPixels = 256;        // side of the minimap's terrain picture
-constexpr float kGrassDistance = 45;       // metres; grass beyond is not drawn
 constexpr float kLodNear = 45;             // metres to a tile's edge below which it is drawn finest
 constexpr float kLodFar = 110;            // ... and beyond which coarsest
 constexpr int kVegetationKinds = 4;
@@ -115,22 +115,6 @@ struct FlatVertex {
   glm::vec2 uv;
 };
 
-// The six planes of a view frustum, for sphere tests.
-struct Frustum {
-  std::array<glm::vec4, 6> planes;
-  explicit Frustum(const glm::mat4& m) {
-    const glm::mat4 t = glm::transpose(m);
-    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
-  }
-  [[nodiscard]] bool sees(const glm::vec3& c, float r) const {
-    for (const glm::vec4& p : planes) {
-      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
-    }
-    return true;
-  }
-};
-
 glm::vec3 fromSettings(const Settings& s, const std::string& key, const glm::vec3& fallback) {
   return {s.getFloat(key + ".r", fallback.r), s.getFloat(key + ".g", fallback.g), s.getFloat(key + ".b", fallback.b)};
 }
@@ -157,6 +141,7 @@ struct Renderer::Impl {
   glm::vec3 zenith{0.24f, 0.47f, 0.82f};
   glm::vec3 horizon{0.72f, 0.84f, 0.94f};
   float fogDensity = 0.0034f;
+  CullDistances cull;
   // This frame's effect light (the strongest light-casting particle effect in view).
   glm::vec3 effectLightPos{0.0f};
   glm::vec3 effectLightColor{0.0f};
@@ -227,6 +212,7 @@ struct Renderer::Impl {
     zenith = fromSettings(s, "render.zenith", zenith);
     horizon = fromSettings(s, "render.horizon", horizon);
     sunColor = fromSettings(s, "render.sunColor", sunColor);
+    cull = CullDistances::fromSettings(s);
   }
 
   void dropTerrain() {
@@ -390,8 +376,8 @@ struct Renderer::Impl {
     effectLightColor = glm::vec3(0.0f);
     effectLightRange = 1;
     float strongest = 0;
-    for (const ParticleSystem* ps : world.findAll<ParticleSystem>()) {
-      if (ps->light <= 0 || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+    for (const ParticleSystem* ps : world.enabled<ParticleSystem>()) {
+      if (ps->light <= 0 || ps->particles().empty()) continue;
       const float strength = ps->light * ps->fullness();
       const glm::vec3 at = ps->particleCentre();
       if (strength <= strongest || !frustum.sees(at, ps->lightRange)) continue;
@@ -530,9 +516,13 @@ void Renderer::Impl::render(World& world) {
   lit.set("uCutTo", focus);
   for (const InstanceBatch& b : batches) {
     const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
-    if (isGrass && glm::distance(eye, b.center) - b.radius > kGrassDistance) continue;
-    if (!frustum.sees(b.center, b.radius)) continue;
     const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
+    // A batch is a tile's worth: grass and rocks are small things, left out beyond their
+    // distance from the tile's nearest edge.
+    const float toEdge = glm::distance(eye, b.center) - b.radius;
+    if (isGrass && toEdge > cull.grassDistance) continue;
+    if (isRock && toEdge > cull.smallDistance) continue;
+    if (!frustum.sees(b.center, b.radius)) continue;
     lit.set("uSway", isRock ? 0.0f : (isGrass ? 0.08f : 0.03f));
     lit.set("uCutRadius", cut && !isRock ? kFoliageCut : 0.0f);
     // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
@@ -557,7 +547,7 @@ void Renderer::Impl::render(World& world) {
     GpuMesh& g = gpuMesh(r->mesh);
     const glm::vec3 s = r->transform().lossyScale();
     const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    if (!frustum.sees(glm::vec3(model[3]), g.radius * scale)) continue;
+    if (!isDrawn(frustum, eye, glm::vec3(model[3]), g.radius * scale, cull)) continue;
     lit.set("uModel", model);
     lit.set("uTint", r->tint);
     glBindVertexArray(g.vao);
