@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -115,6 +116,13 @@ struct FlatVertex {
   glm::vec2 uv;
 };
 
+// Whether a sphere comes within `reach` of the segment from a to b.
+bool nearSegment(const glm::vec3& centre, float reach, const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 ab = b - a;
+  const float t = std::clamp(glm::dot(centre - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+  return glm::distance(centre, a + ab * t) < reach;
+}
+
 glm::vec3 fromSettings(const Settings& s, const std::string& key, const glm::vec3& fallback) {
   return {s.getFloat(key + ".r", fallback.r), s.getFloat(key + ".g", fallback.g), s.getFloat(key + ".b", fallback.b)};
 }
@@ -123,7 +131,8 @@ glm::vec3 fromSettings(const Settings& s, const std::string& key, const glm::vec
 
 struct Renderer::Impl {
   Display& display;
-  ShaderProgram lit;
+  ShaderProgram lit;    // thins plants near the line to what the camera films
+  ShaderProgram solid;  // the same light, never discarding: depth is tested before shading
   ShaderProgram water;
   ShaderProgram sky;
   ShaderProgram flat;
@@ -156,6 +165,7 @@ struct Renderer::Impl {
   GLuint minimapTexture = 0;
   std::array<std::array<GpuMesh, 2>, kVegetationKinds> plantMeshes;  // near, far
   std::vector<InstanceBatch> batches;
+  std::vector<std::pair<float, const InstanceBatch*>> visibleBatches;  // this frame's, by distance to the nearest edge
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   std::vector<FlatVertex> flatScratch;
@@ -166,6 +176,8 @@ struct Renderer::Impl {
   explicit Impl(Display& d) : display(d) {
     const std::string version = d.glslVersion();
     lit = ShaderProgram(version, shaders::kLitVertex, shaders::kLitFragment, "lit");
+    const std::string solidFragment = std::string("#define EMBERWING_SOLID\n") + shaders::kLitFragment;
+    solid = ShaderProgram(version, shaders::kLitVertex, solidFragment.c_str(), "solid");
     water = ShaderProgram(version, shaders::kWaterVertex, shaders::kWaterFragment, "water");
     sky = ShaderProgram(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     flat = ShaderProgram(version, shaders::kFlatVertex, shaders::kFlatFragment, "flat");
@@ -484,15 +496,98 @@ void Renderer::Impl::render(World& world) {
   if (veg != vegetationFor) buildVegetation(veg);
   pickEffectLight(world, frustum);
 
+  // The solid things, nearest first, so that the rasteriser's depth test spares the shading of
+  // what they hide: mesh renderers (the creature and the animals close by), vegetation, then
+  // the terrain they stand on. Everything but thinned plants is drawn with the program that
+  // never discards, whose depth test runs before shading.
+  glm::vec3 focus(0.0f);
+  const auto* brain = world.service<CameraBrain>();
+  const bool cut = camera != nullptr && brain != nullptr && brain->focus(focus);
+  for (ShaderProgram* p : {&solid, &lit}) {
+    p->use();
+    p->set("uViewProj", viewProj);
+    p->set("uModel", glm::mat4(1.0f));
+    p->set("uTint", glm::vec4(1.0f));
+    p->set("uInstanced", 0);
+    p->set("uTime", t);
+    p->set("uSway", 0.0f);
+    setLighting(*p, eye);
+  }
+  lit.set("uCutFrom", eye);
+  lit.set("uCutTo", focus);
+  lit.set("uCutRadius", kFoliageCut);
+
+  // Every mesh renderer: creatures' bones, props, animals.
+  solid.use();
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  for (MeshRenderer* r : world.enabled<MeshRenderer>()) {
+    if (!r->mesh || r->mesh->empty()) continue;
+    const glm::mat4 model = r->transform().localToWorldMatrix();
+    GpuMesh& g = gpuMesh(r->mesh);
+    const glm::vec3 s = r->transform().lossyScale();
+    const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    if (!isDrawn(frustum, eye, glm::vec3(model[3]), g.radius * scale, cull)) continue;
+    solid.set("uModel", model);
+    solid.set("uTint", r->tint);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    stats.triangles += static_cast<size_t>(g.indexCount) / 3;
+    ++stats.drawCalls;
+  }
+  solid.set("uModel", glm::mat4(1.0f));
+  solid.set("uTint", glm::vec4(1.0f));
+
+  // Vegetation, instanced per tile and kind (grass both sides, only near), nearest tiles first.
+  // Plants between the eye and what the live camera films are thinned, so trees and bushes
+  // never hide it: a batch whose sphere reaches within the thinning distance of that line is
+  // drawn with the program that thins.
+  visibleBatches.clear();
+  for (const InstanceBatch& b : batches) {
+    const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
+    const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
+    // A batch is a tile's worth: grass and rocks are small things, left out beyond their
+    // distance from the tile's nearest edge.
+    const float toEdge = glm::distance(eye, b.center) - b.radius;
+    if (isGrass && toEdge > cull.grassDistance) continue;
+    if (isRock && toEdge > cull.smallDistance) continue;
+    if (!frustum.sees(b.center, b.radius)) continue;
+    visibleBatches.emplace_back(toEdge, &b);
+  }
+  std::sort(visibleBatches.begin(), visibleBatches.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (ShaderProgram* p : {&solid, &lit}) {
+    p->use();
+    p->set("uInstanced", 1);
+  }
+  const ShaderProgram* current = nullptr;
+  for (const auto& [toEdge, batch] : visibleBatches) {
+    const InstanceBatch& b = *batch;
+    const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
+    const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
+    const bool thinned = cut && !isRock && nearSegment(b.center, b.radius + kFoliageCut, eye, focus);
+    ShaderProgram& p = thinned ? lit : solid;
+    if (&p != current) {
+      p.use();
+      current = &p;
+    }
+    p.set("uSway", isRock ? 0.0f : (isGrass ? 0.08f : 0.03f));
+    // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
+    if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+    const size_t lod = toEdge > kPlantFarDistance ? 1 : 0;
+    glBindVertexArray(b.vao[lod]);
+    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)][lod];
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
+    ++stats.drawCalls;
+  }
+  for (ShaderProgram* p : {&lit, &solid}) {
+    p->use();
+    p->set("uInstanced", 0);
+    p->set("uSway", 0.0f);
+  }
+
   // Terrain, both sides (the skirts hang from the tile edges).
-  lit.use();
-  lit.set("uViewProj", viewProj);
-  lit.set("uModel", glm::mat4(1.0f));
-  lit.set("uTint", glm::vec4(1.0f));
-  lit.set("uInstanced", 0);
-  lit.set("uTime", t);
-  lit.set("uSway", 0.0f);
-  setLighting(lit, eye);
   glDisable(GL_CULL_FACE);
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TerrainTile& info = tileInfo[i];
@@ -505,57 +600,6 @@ void Renderer::Impl::render(World& world) {
     stats.triangles += static_cast<size_t>(g.indexCount) / 3;
     ++stats.drawCalls;
   }
-
-  // Vegetation, instanced per tile and kind (grass both sides, only near). Plants between the
-  // eye and what the live camera films are thinned, so trees and bushes never hide it.
-  lit.set("uInstanced", 1);
-  glm::vec3 focus(0.0f);
-  const auto* brain = world.service<CameraBrain>();
-  const bool cut = camera != nullptr && brain != nullptr && brain->focus(focus);
-  lit.set("uCutFrom", eye);
-  lit.set("uCutTo", focus);
-  for (const InstanceBatch& b : batches) {
-    const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
-    const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
-    // A batch is a tile's worth: grass and rocks are small things, left out beyond their
-    // distance from the tile's nearest edge.
-    const float toEdge = glm::distance(eye, b.center) - b.radius;
-    if (isGrass && toEdge > cull.grassDistance) continue;
-    if (isRock && toEdge > cull.smallDistance) continue;
-    if (!frustum.sees(b.center, b.radius)) continue;
-    lit.set("uSway", isRock ? 0.0f : (isGrass ? 0.08f : 0.03f));
-    lit.set("uCutRadius", cut && !isRock ? kFoliageCut : 0.0f);
-    // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
-    if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
-    const size_t lod = glm::distance(eye, b.center) - b.radius > kPlantFarDistance ? 1 : 0;
-    glBindVertexArray(b.vao[lod]);
-    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)][lod];
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
-    stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
-    ++stats.drawCalls;
-  }
-  lit.set("uInstanced", 0);
-  lit.set("uSway", 0.0f);
-  lit.set("uCutRadius", 0.0f);
-
-  // Every mesh renderer: creatures' bones, props, animals.
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  for (MeshRenderer* r : world.enabled<MeshRenderer>()) {
-    if (!r->mesh || r->mesh->empty()) continue;
-    const glm::mat4 model = r->transform().localToWorldMatrix();
-    GpuMesh& g = gpuMesh(r->mesh);
-    const glm::vec3 s = r->transform().lossyScale();
-    const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    if (!isDrawn(frustum, eye, glm::vec3(model[3]), g.radius * scale, cull)) continue;
-    lit.set("uModel", model);
-    lit.set("uTint", r->tint);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    stats.triangles += static_cast<size_t>(g.indexCount) / 3;
-    ++stats.drawCalls;
-  }
-  glDisable(GL_CULL_FACE);
 
   // Sky, after the solid things: only the pixels they left uncovered are shaded.
   glDepthMask(GL_FALSE);
