@@ -50,7 +50,9 @@ constexpr int kMinimapPixels = 256;        // side of the minimap's terrain pict
 constexpr float kLodNear = 45;             // metres to a tile's edge below which it is drawn finest
 constexpr float kLodFar = 110;            // ... and beyond which coarsest
 constexpr int kVegetationKinds = 4;
-constexpr float kPlantFarDistance = 50;    // metres to a tile's edge beyond which plants are drawn simpler
+constexpr float kPlantFarDistance = 50;    // metres to a batch's edge beyond which plants are drawn simpler
+constexpr float kPlantCell = 32;           // metres along the side of the square a batch of plants covers
+constexpr float kPlantReach = 9;           // metres a plant reaches from its foot (the tallest tree, with sway)
 constexpr float kFoliageCut = 2.2f;        // metres round the line from the eye to what it films where plants are thinned
 
 // A mesh uploaded once: interleaved position, normal, colour.
@@ -289,32 +291,35 @@ struct Renderer::Impl {
     }
     batches.clear();
     vegetationFor = veg;
-    if (veg == nullptr || tileInfo.empty()) return;
-    // Group the instances by tile and kind, so far and unseen tiles are skipped whole.
-    std::vector<std::array<std::vector<float>, kVegetationKinds>> groups(tileInfo.size());
+    const std::shared_ptr<const Heightmap> ground = builtFor.lock();
+    if (veg == nullptr || tileInfo.empty() || !ground) return;
+    // Group the instances in square cells by kind, so far and unseen cells are skipped whole.
+    const Heightmap& map = *ground;
+    const int side = std::max(1, static_cast<int>(std::ceil(map.size() / kPlantCell)));
+    std::vector<std::array<std::vector<const Vegetation::Instance*>, kVegetationKinds>> groups(static_cast<size_t>(side * side));
     for (const Vegetation::Instance& inst : veg->instances()) {
-      size_t best = 0;
-      float bestD = 1e30f;
-      for (size_t t = 0; t < tileInfo.size(); ++t) {
-        const glm::vec2 d(inst.position.x - tileInfo[t].center.x, inst.position.z - tileInfo[t].center.z);
-        const float dd = glm::dot(d, d);
-        if (dd < bestD) {
-          bestD = dd;
-          best = t;
-        }
-      }
-      auto& v = groups[best][static_cast<size_t>(inst.kind)];
-      v.insert(v.end(), {inst.position.x, inst.position.y, inst.position.z, inst.yaw, inst.scale});
+      const int cx = std::clamp(static_cast<int>((inst.position.x - map.originX()) / kPlantCell), 0, side - 1);
+      const int cz = std::clamp(static_cast<int>((inst.position.z - map.originZ()) / kPlantCell), 0, side - 1);
+      groups[static_cast<size_t>(cz * side + cx)][static_cast<size_t>(inst.kind)].push_back(&inst);
     }
     for (size_t t = 0; t < groups.size(); ++t) {
       for (int k = 0; k < kVegetationKinds; ++k) {
-        const auto& data = groups[t][static_cast<size_t>(k)];
-        if (data.empty()) continue;
+        const auto& members = groups[t][static_cast<size_t>(k)];
+        if (members.empty()) continue;
+        std::vector<float> data;
+        data.reserve(members.size() * 5);
+        glm::vec3 lo(1e30f);
+        glm::vec3 hi(-1e30f);
+        for (const Vegetation::Instance* inst : members) {
+          data.insert(data.end(), {inst->position.x, inst->position.y, inst->position.z, inst->yaw, inst->scale});
+          lo = glm::min(lo, inst->position);
+          hi = glm::max(hi, inst->position);
+        }
         InstanceBatch b;
         b.kind = k;
-        b.count = static_cast<GLsizei>(data.size() / 5);
-        b.center = tileInfo[t].center;
-        b.radius = tileInfo[t].radius + 8.0f;  // trees lean out of their tile a little
+        b.count = static_cast<GLsizei>(members.size());
+        b.center = (lo + hi) * 0.5f;
+        b.radius = glm::distance(lo, hi) * 0.5f + kPlantReach;
         glGenBuffers(1, &b.instances);
         glBindBuffer(GL_ARRAY_BUFFER, b.instances);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
