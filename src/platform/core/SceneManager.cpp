@@ -215,7 +215,7 @@ void SceneManager::stage(std::unique_ptr<Scene> scene, bool synchronous) {
     }
   });
   // Repeatable runs: the jobs end in this frame, so their results arrive at the next one.
-  if (waitForLoadingThread_) preparing_.wait();
+  followPreparation(waitForLoadingThread_);
 }
 
 void SceneManager::followPreparation(bool wait) {
