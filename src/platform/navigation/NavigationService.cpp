@@ -13,10 +13,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScenePreparation.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -24,6 +26,7 @@
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshInput.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/ScriptThreadQueue.h"
 #include "platform/terrain/Terrain.h"
 
 namespace platform {
@@ -246,7 +249,14 @@ void NavigationService::bake(World& world) {
   const std::filesystem::path file = cacheFile(world, world.activeScene().name(), report_.key);
   NavMeshData data;
   bool installed = false;
-  if (!file.empty()) {
+  std::optional<Prepared> prepared = std::exchange(prepared_, std::nullopt);
+  if (prepared && prepared->key == report_.key) {
+    data = std::move(prepared->data);
+    installed = install(data);
+    report_.fromCache = prepared->fromCache;
+    report_.whileLoading = installed;
+  }
+  if (!installed && !file.empty()) {
     if (auto cached = NavMeshCache::read(file, report_.key)) {
       data = std::move(*cached);
       installed = install(data);
@@ -267,9 +277,45 @@ void NavigationService::bake(World& world) {
   if (const Terrain* terrain = Terrain::find(world)) impl_->ground = terrain->heightmap;
   report_.meshHash = data.hash();
   report_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-  log::info("navigation mesh for \"{}\": {} tiles, {} polygons, {} in {:.0f} ms", world.activeScene().name(), report_.tiles,
-            report_.polygons, report_.fromCache ? "read from the cache" : "built", report_.milliseconds);
+  if (report_.whileLoading) report_.milliseconds += prepared->milliseconds;
+  log::info("navigation mesh for \"{}\": {} tiles, {} polygons, {}{} in {:.0f} ms", world.activeScene().name(),
+            report_.tiles, report_.polygons, report_.fromCache ? "read from the cache" : "built",
+            report_.whileLoading ? " while loading" : "", report_.milliseconds);
   for (NavMeshAgent* agent : agents_) join(*agent);
+}
+
+void NavigationService::sceneStaged(World& world, Scene& scene, ScenePreparation& preparation) {
+  auto* queue = world.service<ScriptThreadQueue>();
+  if (queue == nullptr) return;
+  std::optional<NavMeshInput> input = NavMeshInput::fromStagedScene(scene);
+  if (!input || input->empty()) return;  // baked, if at all, when it goes live
+  const NavMeshSettings settings = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());
+  const std::uint64_t key = keyOf(*input, settings);
+  const std::filesystem::path file = cacheFile(world, scene.name(), key);
+  // The job owns its copies; the result comes back to this service on the script thread.
+  preparation.add([this, inbox = queue->inbox(), input = std::move(*input), settings, key, file](
+                      std::atomic<float>& progress, std::function<void()> finished) {
+    const auto begin = std::chrono::steady_clock::now();
+    Prepared made;
+    made.key = key;
+    if (!file.empty()) {
+      if (auto cached = NavMeshCache::read(file, key)) {
+        made.data = std::move(*cached);
+        made.fromCache = true;
+      }
+    }
+    if (!made.fromCache) {
+      made.data = NavMeshBuilder::build(input, settings, &progress);
+      if (!file.empty() && !made.data.empty() && NavMeshCache::write(file, key, made.data)) pruneCache(file.parent_path());
+    }
+    made.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    // The service outlives the loading thread's work and the queue's drains (the world ends
+    // its loads before its services, and the queue runs nothing once its world is gone).
+    inbox->post([this, made = std::move(made), finished = std::move(finished)]() mutable {
+      prepared_ = std::move(made);
+      finished();
+    });
+  });
 }
 
 bool NavigationService::install(const NavMeshData& data) {

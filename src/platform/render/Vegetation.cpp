@@ -31,9 +31,17 @@ const std::vector<Vegetation::Trunk>& Vegetation::trunks() const {
   return trunks_;
 }
 
+Vegetation::Solids Vegetation::solidsOver(const std::shared_ptr<const Heightmap>& map) const {
+  scatterOver(map);
+  return {trunks_, obstacles_};
+}
+
 void Vegetation::scatter() const {
   const Terrain* terrain = Terrain::find(world());
-  std::shared_ptr<const Heightmap> map = terrain != nullptr ? terrain->heightmap : nullptr;
+  scatterOver(terrain != nullptr ? terrain->heightmap : nullptr);
+}
+
+void Vegetation::scatterOver(const std::shared_ptr<const Heightmap>& map) const {
   if (scattered_ && map == scatteredFor_.lock()) return;
   scattered_ = true;
   scatteredFor_ = map;

@@ -50,9 +50,18 @@ class Vegetation : public Component {
   [[nodiscard]] const std::vector<glm::vec4>& obstacles() const;
   // Every tree's trunk, for the same.
   [[nodiscard]] const std::vector<Trunk>& trunks() const;
+  // Trunks and rocks as scattered over `map`, whatever terrain is live: a scene being loaded,
+  // whose terrain is not live yet, hands its solids to the navigation bake this way. Once that
+  // terrain is live the scatter is not made again.
+  struct Solids {
+    const std::vector<Trunk>& trunks;
+    const std::vector<glm::vec4>& rocks;
+  };
+  [[nodiscard]] Solids solidsOver(const std::shared_ptr<const Heightmap>& map) const;
 
  private:
   void scatter() const;
+  void scatterOver(const std::shared_ptr<const Heightmap>& map) const;
   mutable std::weak_ptr<const Heightmap> scatteredFor_;
   mutable bool scattered_ = false;
   mutable std::vector<Instance> instances_;
