@@ -22,6 +22,7 @@
 #include "game/InputScript.h"
 #include "game/Recorder.h"
 #include "game/Replayer.h"
+#include "game/RunTimings.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -93,6 +94,7 @@ struct CommandLine {
   bool autoplay = false;
   std::string inputScript;
   bool noAds = false;
+  bool timings = false;  // --timings: print the start-up milestones
   std::optional<long> frames;
   std::optional<double> gameSeconds;
   std::optional<std::uint64_t> seed;
@@ -119,6 +121,7 @@ bool startsInGame(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto begun = std::chrono::steady_clock::now();
   CLI::App cli{"Emberwing: fly, hunt and breathe fire."};
   CommandLine line;
   cli.add_flag("--headless", line.headless, "Run without a window or sound device");
@@ -139,6 +142,7 @@ int main(int argc, char** argv) {
   cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
       ->check(CLI::ExistingFile);
   cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
+  cli.add_flag("--timings", line.timings, "Print when the first frame ran and when each scene's load began and went live");
   cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
   cli.add_option("--press", line.presses,
                  "Press these buttons (object paths, e.g. Canvas/MainMenuPanel/PlayButton) one by one, 0.5 s apart from 1 s of play on");
@@ -244,7 +248,10 @@ int main(int argc, char** argv) {
     }
     scene = game::kGameScene;
   }
+  std::optional<game::RunTimings> timings;
+  if (line.timings) timings.emplace(begun, stdout);
   if (!replay) {
+    if (timings && line.sceneFile.empty()) timings->loadBegan(scene);
     const bool loaded = line.sceneFile.empty() ? game::startRun(*world, choice, scene) : world->scenes().loadSceneFile(line.sceneFile);
     if (!loaded) return world->exitCode() != 0 ? world->exitCode() : game::kBadContentExit;
     if (recorder) recorder->setStart(choice, scene);
@@ -260,6 +267,7 @@ int main(int argc, char** argv) {
       return game::kBadContentExit;
     }
   }
+  if (timings) timings->starting(*world);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
@@ -287,7 +295,9 @@ int main(int argc, char** argv) {
                       (line.gameSeconds && world->time().unscaledTime + dt + 1e-9 >= *line.gameSeconds);
     // The screenshot is read back from the last frame only.
     if (lastFrame && !line.screenshot.empty()) platform::captureNextFrame(*world);
+    if (timings) timings->frameStarting();
     world->runFrame(dt);
+    if (timings) timings->frameRan(*world);
     if (recorder) recorder->frameRan(dt);
     ++frame;
     if (lastFrame) break;
