@@ -2,7 +2,8 @@
 //
 //   start-up   the real `emberwing` binary run as a child process with --timings, drawn
 //              (SDL's offscreen driver, 1280×720, real time): start to first frame, to the menu
-//              live and, the menu's free-mode button pressed, the game scene's load to live;
+//              live and, the menu's buttons pressed to the first career level, the game
+//              scene's load to live;
 //              also straight into free mode (--mode free). Cold runs on an empty data folder,
 //              warm runs on the folder the cold run left. Peak resident memory of the drawn
 //              runs, and of a headless --fast run of free mode, from the children's rusage.
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -67,10 +69,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 3;
 constexpr double kStep = 0.02;   // seconds: a headless frame, one physics step
 constexpr double kFrame = 1.0 / 60;
-// The menu's buttons from its first panel to a free-mode game.
+// The menu's buttons from its first panel to the first career level (free mode is locked on a
+// fresh save).
 const char* const kPlayButton = "Canvas/MainMenuPanel/PlayButton";
 const char* const kSelectButton = "Canvas/PlayerSelectionPanel/SelectButton";
-const char* const kFreeModeButton = "Canvas/ModeSelectionPanel/FreeModeButton";
+const char* const kCareerButton = "Canvas/ModeSelectionPanel/CareerButton";
+const char* const kLevel1Button = "Canvas/LevelSelectionPanel/Grid/Level1";
 
 struct Sizes {
   int runs = kRuns;
@@ -160,7 +164,7 @@ struct Row {
   bool lowerIsBetter = true;
 };
 
-std::vector<Row> table;
+std::deque<Row> table;  // a deque: rows handed out stay where they are as others are added
 
 Row& row(const std::string& what, const std::string& unit, double limit = NAN, const std::string& goal = "") {
   for (Row& r : table) {
@@ -196,12 +200,14 @@ void printTable() {
 void startUp(const fs::path& binary, int run) {
   bench::ScratchDir menuData("bench-start");
   bench::ScratchDir directData("bench-direct");
-  // The menu: the splash's second, the menu, then Play, the creature's Select and Free Mode as
-  // a player would press them. --press tries one path every half second from the first second
-  // of play on (a path with no active button there is skipped), so Play is tried until the menu
-  // is up: the menu must be live by 3.5 s.
-  std::vector<std::string> menuArgs = {"--timings", "--data-dir", menuData.path.string(), "--seed", "7", "--game-seconds", "9"};
-  for (const auto& [button, tries] : {std::pair{kPlayButton, 6}, {kSelectButton, 2}, {kFreeModeButton, 2}}) {
+  // The menu: the splash's second, the menu, then Play, the creature's Select, Career and Level 1
+  // as a player would press them. --press tries one path every half second from the first
+  // second of play on (a path with no active button there is skipped), so Play is tried until
+  // the menu is up: the menu must be live by 3.5 s. No adverts: an interstitial would cover the
+  // menu, and its own time is not the game's.
+  std::vector<std::string> menuArgs = {"--timings", "--no-ads", "--data-dir", menuData.path.string(), "--seed", "7",
+                                       "--game-seconds", "10"};
+  for (const auto& [button, tries] : {std::pair{kPlayButton, 6}, {kSelectButton, 2}, {kCareerButton, 2}, {kLevel1Button, 2}}) {
     for (int i = 0; i < tries; ++i) {
       menuArgs.push_back("--press");
       menuArgs.push_back(button);
@@ -260,7 +266,8 @@ void stepFigures(const Sizes& sizes, const fs::path& data) {
     }
   }
   sched_setaffinity(0, sizeof one, &one);
-  std::vector<std::optional<int>> counts = {std::nullopt};
+  std::vector<std::optional<int>> counts;
+  if (sizes.startUp) counts.emplace_back(std::nullopt);  // the content's own herds (not in a smoke run)
   for (int n : sizes.animals) counts.emplace_back(n);
   for (const std::optional<int>& n : counts) {
     bench::FreeModeWorld game({.animals = n, .drawing = platform::Drawing::None, .dataDir = data});

@@ -83,14 +83,14 @@ FreeModeWorld::FreeModeWorld(const FreeModeOptions& options) {
   if (spawner == nullptr) throw std::runtime_error("free mode has no spawner");
   // The spawner puts its animals in on its first frame, so the counts can still change here.
   if (options.animals) scaleHerds(*spawner, *options.animals);
-  creature = BlendTreeController::Instance.get();
-  if (creature == nullptr) throw std::runtime_error("free mode has no creature");
 }
 
 FreeModeWorld::~FreeModeWorld() { world.reset(); }
 
 void FreeModeWorld::settle(double seconds, double step) {
   for (int i = 0; i < static_cast<int>(seconds / step); ++i) world->runFrame(step);
+  creature = BlendTreeController::Instance.get();
+  if (creature == nullptr) throw std::runtime_error("free mode has no creature");
 }
 
 int FreeModeWorld::animals() const {

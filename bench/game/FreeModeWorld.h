@@ -49,14 +49,15 @@ class FreeModeWorld {
   explicit FreeModeWorld(const FreeModeOptions& options = {});
   ~FreeModeWorld();
 
-  // Runs `seconds` of play in frames of `step` seconds (the controls appear after 2 s).
+  // Runs `seconds` of play in frames of `step` seconds (the controls appear after 2 s); the
+  // creature is there afterwards (std::runtime_error if not).
   void settle(double seconds, double step);
   [[nodiscard]] int animals() const;  // animals living in the world now
 
   std::unique_ptr<ScratchDir> scratch;
   std::unique_ptr<platform::World> world;
   AnimalSpawner* spawner = nullptr;
-  BlendTreeController* creature = nullptr;
+  BlendTreeController* creature = nullptr;  // after settle()
 };
 
 // The hunter: runs at the nearest living animal and claws it when close; every 10 s it goes to

@@ -1,5 +1,6 @@
 #include "platform/core/SceneManager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/core/Log.h"
@@ -13,6 +14,12 @@ namespace platform {
 namespace {
 // Script-thread time a load may take per frame, so that the loading bar's frame keeps drawing.
 constexpr auto kBuildBudgetPerFrame = std::chrono::milliseconds(6);
+// When frames are slow anyway (drawing-bound, as on a software renderer), a load may take this
+// share of the last frame, up to kLongestBuild: the bar still moves every frame, and the load
+// does not stretch over several such frames.
+constexpr double kSlowFrameSeconds = 1.0 / 30;
+constexpr double kSlowFrameShare = 0.25;
+constexpr auto kLongestBuild = std::chrono::milliseconds(25);
 constexpr float kParsedProgress = 0.2f;  // reading and checking the file
 constexpr float kReadyProgress = SceneLoad::kReadyProgress;
 }  // namespace
@@ -163,7 +170,7 @@ void SceneManager::update(bool wait) {
   }
   if (!builder_) return;
   try {
-    const bool complete = buildSteps_ ? builder_->buildSteps(*buildSteps_) : builder_->build(buildBudget_);
+    const bool complete = buildSteps_ ? builder_->buildSteps(*buildSteps_) : builder_->build(frameBudget());
     load_->progress_ = kParsedProgress + (kReadyProgress - kParsedProgress) * builder_->fraction();
     if (complete) {
       ready_ = builder_->take();
@@ -176,6 +183,13 @@ void SceneManager::update(bool wait) {
   } catch (const std::exception& e) {
     fail(SceneError(load_->file_.string() + ": " + e.what()).what());
   }
+}
+
+std::chrono::steady_clock::duration SceneManager::frameBudget() const {
+  const double last = world_.time().unscaledDeltaTime;
+  if (last <= kSlowFrameSeconds) return buildBudget_;
+  const auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(last * kSlowFrameShare));
+  return std::max(buildBudget_, std::min<std::chrono::steady_clock::duration>(share, kLongestBuild));
 }
 
 void SceneManager::activateIfReady() {
