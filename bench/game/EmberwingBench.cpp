@@ -270,7 +270,7 @@ void stepFigures(const Sizes& sizes, const fs::path& data) {
   if (sizes.startUp) counts.emplace_back(std::nullopt);  // the content's own herds (not in a smoke run)
   for (int n : sizes.animals) counts.emplace_back(n);
   for (const std::optional<int>& n : counts) {
-    bench::FreeModeWorld game({.animals = n, .drawing = platform::Drawing::None, .dataDir = data});
+    bench::FreeModeWorld game({.animals = n, .drawing = platform::Drawing::None, .dataDir = data, .vegetation = 1});
     game.settle(3.0, kStep);
     bench::Hunter hunter(game);
     stepRun(game, hunter, sizes.steps / 4);  // the hunt under way
@@ -407,8 +407,11 @@ class PlainLoop {
   GLsizei vertices_ = 0;
 };
 
-void drawnFigures(const Sizes& sizes, const fs::path& data) {
-  bench::FreeModeWorld game({.animals = std::nullopt, .drawing = platform::Drawing::Offscreen, .dataDir = data});
+// The busiest view with `vegetation` times the content's trees, rocks and grass; beside the plain
+// loop when `plain`.
+void drawnFigures(const Sizes& sizes, const fs::path& data, float vegetation, bool plainToo) {
+  bench::FreeModeWorld game(
+      {.animals = std::nullopt, .drawing = platform::Drawing::Offscreen, .dataDir = data, .vegetation = vegetation});
   auto* display = game.world->service<platform::Display>();
   auto* renderer = game.world->service<platform::Renderer>();
   if (display == nullptr || renderer == nullptr) throw std::runtime_error("the drawn world has no display");
@@ -439,6 +442,17 @@ void drawnFigures(const Sizes& sizes, const fs::path& data) {
     return ms(Clock::now() - start);
   };
   for (int i = 0; i < 20; ++i) gameFrame();  // the flames lit, shaders warm
+  if (!plainToo) {
+    char what[96];
+    std::snprintf(what, sizeof what, "drawn frame, busiest view, vegetation x%.1f (median)", static_cast<double>(vegetation));
+    Row& r = row(what, "ms");
+    for (int run = 0; run < sizes.runs; ++run) {
+      std::vector<double> a;
+      for (int i = 0; i < sizes.frames; ++i) a.push_back(gameFrame());
+      r.runs.push_back(median(a));
+    }
+    return;
+  }
   PlainLoop plain(triangles);
   auto plainFrame = [&] {
     plain.makeCurrent();
@@ -488,7 +502,11 @@ int main(int argc, char** argv) {
     // The navigation mesh is baked once into this folder, so the worlds below start warm.
     bench::ScratchDir data("bench-worlds");
     stepFigures(sizes, data.path);
-    drawnFigures(sizes, data.path);
+    drawnFigures(sizes, data.path, 1.0f, true);
+    // How drawing grows with the vegetation (not in a smoke run).
+    if (sizes.startUp) {
+      for (float share : {0.5f, 2.0f}) drawnFigures(sizes, data.path, share, false);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "emberwing_bench: %s\n", e.what());
     return 1;
