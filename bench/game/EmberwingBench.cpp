@@ -451,6 +451,8 @@ void drawnFigures(const Sizes& sizes, const fs::path& data, float vegetation, bo
       for (int i = 0; i < sizes.frames; ++i) a.push_back(gameFrame());
       r.runs.push_back(median(a));
     }
+    std::snprintf(what, sizeof what, "triangles drawn, vegetation x%.1f", static_cast<double>(vegetation));
+    row(what, "").runs.push_back(static_cast<double>(triangles));
     return;
   }
   PlainLoop plain(triangles);
