@@ -31,7 +31,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,10 +39,11 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -161,7 +161,6 @@ struct Row {
   std::string unit;
   std::string goal;           // "" none; else e.g. "<= 300"
   double limit = NAN;         // the goal: at most this
-  bool lowerIsBetter = true;
 };
 
 std::deque<Row> table;  // a deque: rows handed out stay where they are as others are added
@@ -187,7 +186,10 @@ void printTable() {
   for (const Row& r : table) {
     char runs[64] = "";
     size_t n = 0;
-    for (double v : r.runs) n += std::snprintf(runs + n, sizeof runs - n, n ? " %.2f" : "%.2f", v);
+    for (double v : r.runs) {
+      if (n >= sizeof runs) break;
+      n += static_cast<size_t>(std::snprintf(runs + n, sizeof runs - n, n ? " %.2f" : "%.2f", v));
+    }
     const double best = fastest(r);
     std::string goal = r.goal;
     if (!std::isnan(r.limit)) goal = r.goal + (best <= r.limit ? "  met" : "  NOT MET");
@@ -270,7 +272,7 @@ void stepFigures(const Sizes& sizes, const fs::path& data) {
   if (sizes.startUp) counts.emplace_back(std::nullopt);  // the content's own herds (not in a smoke run)
   for (int n : sizes.animals) counts.emplace_back(n);
   for (const std::optional<int>& n : counts) {
-    bench::FreeModeWorld game({.animals = n, .drawing = platform::Drawing::None, .dataDir = data, .vegetation = 1});
+    bench::FreeModeWorld game({.animals = n, .drawing = platform::Drawing::None, .dataDir = data});
     game.settle(3.0, kStep);
     bench::Hunter hunter(game);
     stepRun(game, hunter, sizes.steps / 4);  // the hunt under way
@@ -407,11 +409,8 @@ class PlainLoop {
   GLsizei vertices_ = 0;
 };
 
-// The busiest view with `vegetation` times the content's trees, rocks and grass; beside the plain
-// loop when `plain`.
-void drawnFigures(const Sizes& sizes, const fs::path& data, float vegetation, bool plainToo) {
-  bench::FreeModeWorld game(
-      {.animals = std::nullopt, .drawing = platform::Drawing::Offscreen, .dataDir = data, .vegetation = vegetation});
+void drawnFigures(const Sizes& sizes, const fs::path& data) {
+  bench::FreeModeWorld game({.animals = std::nullopt, .drawing = platform::Drawing::Offscreen, .dataDir = data});
   auto* display = game.world->service<platform::Display>();
   auto* renderer = game.world->service<platform::Renderer>();
   if (display == nullptr || renderer == nullptr) throw std::runtime_error("the drawn world has no display");
@@ -442,19 +441,6 @@ void drawnFigures(const Sizes& sizes, const fs::path& data, float vegetation, bo
     return ms(Clock::now() - start);
   };
   for (int i = 0; i < 20; ++i) gameFrame();  // the flames lit, shaders warm
-  if (!plainToo) {
-    char what[96];
-    std::snprintf(what, sizeof what, "drawn frame, busiest view, vegetation x%.1f (median)", static_cast<double>(vegetation));
-    Row& r = row(what, "ms");
-    for (int run = 0; run < sizes.runs; ++run) {
-      std::vector<double> a;
-      for (int i = 0; i < sizes.frames; ++i) a.push_back(gameFrame());
-      r.runs.push_back(median(a));
-    }
-    std::snprintf(what, sizeof what, "triangles drawn, vegetation x%.1f", static_cast<double>(vegetation));
-    row(what, "").runs.push_back(static_cast<double>(triangles));
-    return;
-  }
   PlainLoop plain(triangles);
   auto plainFrame = [&] {
     plain.makeCurrent();
@@ -504,11 +490,7 @@ int main(int argc, char** argv) {
     // The navigation mesh is baked once into this folder, so the worlds below start warm.
     bench::ScratchDir data("bench-worlds");
     stepFigures(sizes, data.path);
-    drawnFigures(sizes, data.path, 1.0f, true);
-    // How drawing grows with the vegetation (not in a smoke run).
-    if (sizes.startUp) {
-      for (float share : {0.5f, 2.0f}) drawnFigures(sizes, data.path, share, false);
-    }
+    drawnFigures(sizes, data.path);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "emberwing_bench: %s\n", e.what());
     return 1;

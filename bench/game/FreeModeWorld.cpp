@@ -20,7 +20,6 @@
 #include "platform/core/World.h"
 #include "platform/input/InputService.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/render/Vegetation.h"
 
 namespace fs = std::filesystem;
 
@@ -84,17 +83,6 @@ FreeModeWorld::FreeModeWorld(const FreeModeOptions& options) {
   if (spawner == nullptr) throw std::runtime_error("free mode has no spawner");
   // The spawner puts its animals in on its first frame, so the counts can still change here.
   if (options.animals) scaleHerds(*spawner, *options.animals);
-  // The scatter is made on first use, so the counts can still change here.
-  if (options.vegetation != 1) {
-    for (size_t i = 0; i < world->activeScene().rootCount(); ++i) {
-      for (platform::Vegetation* v : world->activeScene().root(i)->getComponentsInChildren<platform::Vegetation>(true)) {
-        auto scaled = [&](int n) { return std::clamp(static_cast<int>(std::lround(n * options.vegetation)), 0, platform::Vegetation::kMaxCount); };
-        v->trees = scaled(v->trees);
-        v->rocks = scaled(v->rocks);
-        v->grass = scaled(v->grass);
-      }
-    }
-  }
 }
 
 FreeModeWorld::~FreeModeWorld() { world.reset(); }

@@ -41,7 +41,6 @@ struct FreeModeOptions {
   std::optional<int> animals;                                // nullopt: the content's own herds
   platform::Drawing drawing = platform::Drawing::None;       // Offscreen draws at 1280×720
   std::filesystem::path dataDir;                             // empty: a scratch folder
-  float vegetation = 1;                                      // times the content's trees, rocks and grass
 };
 
 class FreeModeWorld {
