@@ -25,6 +25,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
       ->check(CLI::ExistingFile);
   cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
+  cli.add_flag("--timings", line.timings, "Print when the first frame ran and when each scene's load began and went live");
   cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
   cli.add_option("--press", line.presses,
                  "Press these buttons (object paths, e.g. Canvas/MainMenuPanel/PlayButton) one by one, 0.5 s apart from 1 s of play on");

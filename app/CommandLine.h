@@ -22,6 +22,7 @@ struct CommandLine {
   bool autoplay = false;
   std::string inputScript;
   bool noAds = false;
+  bool timings = false;  // --timings: print the start-up milestones
   std::optional<long> frames;
   std::optional<double> gameSeconds;
   std::optional<std::uint64_t> seed;

@@ -21,6 +21,7 @@
 #include "game/InputScript.h"
 #include "game/Recorder.h"
 #include "game/Replayer.h"
+#include "game/RunTimings.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -93,6 +94,7 @@ bool startsInGame(const app::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto begun = std::chrono::steady_clock::now();
   const app::ParsedCommandLine parsed = app::parseCommandLine(argc, argv);
   if (!parsed.line) {
     if (parsed.exitCode == 0) std::fputs(parsed.message.c_str(), stdout);
@@ -175,7 +177,10 @@ int main(int argc, char** argv) {
     }
     scene = game::kGameScene;
   }
+  std::optional<game::RunTimings> timings;
+  if (line.timings) timings.emplace(begun, stdout);
   if (!replay) {
+    if (timings && line.sceneFile.empty()) timings->loadBegan(scene);
     const bool loaded = line.sceneFile.empty() ? game::startRun(*world, choice, scene) : world->scenes().loadSceneFile(line.sceneFile);
     if (!loaded) return world->exitCode() != 0 ? world->exitCode() : game::kBadContentExit;
     if (recorder) recorder->setStart(choice, scene);
@@ -191,6 +196,7 @@ int main(int argc, char** argv) {
       return game::kBadContentExit;
     }
   }
+  if (timings) timings->starting(*world);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
@@ -218,7 +224,9 @@ int main(int argc, char** argv) {
                       (line.gameSeconds && world->time().unscaledTime + dt + 1e-9 >= *line.gameSeconds);
     // The screenshot is read back from the last frame only.
     if (lastFrame && !line.screenshot.empty()) platform::captureNextFrame(*world);
+    if (timings) timings->frameStarting();
     world->runFrame(dt);
+    if (timings) timings->frameRan(*world);
     if (recorder) recorder->frameRan(dt);
     ++frame;
     if (lastFrame) break;

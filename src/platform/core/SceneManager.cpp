@@ -1,5 +1,6 @@
 #include "platform/core/SceneManager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/core/Log.h"
@@ -13,6 +14,12 @@ namespace platform {
 namespace {
 // Script-thread time a load may take per frame, so that the loading bar's frame keeps drawing.
 constexpr auto kBuildBudgetPerFrame = std::chrono::milliseconds(6);
+// When frames are slow anyway (drawing-bound, as on a software renderer), a load may take this
+// share of the last frame, up to kLongestBuild: the bar still moves every frame, and the load
+// does not stretch over several such frames.
+constexpr double kSlowFrameSeconds = 1.0 / 30;
+constexpr double kSlowFrameShare = 0.25;
+constexpr auto kLongestBuild = std::chrono::milliseconds(25);
 constexpr float kParsedProgress = 0.2f;  // reading and checking the file
 constexpr float kBuiltProgress = 0.6f;   // the objects built; the services' work follows
 constexpr float kReadyProgress = SceneLoad::kReadyProgress;
@@ -171,7 +178,7 @@ void SceneManager::update(bool wait) {
   }
   if (!builder_) return;
   try {
-    const bool complete = buildSteps_ ? builder_->buildSteps(*buildSteps_) : builder_->build(buildBudget_);
+    const bool complete = buildSteps_ ? builder_->buildSteps(*buildSteps_) : builder_->build(frameBudget());
     load_->progress_ = kParsedProgress + (kBuiltProgress - kParsedProgress) * builder_->fraction();
     if (complete) {
       std::unique_ptr<Scene> built = builder_->take();
@@ -242,6 +249,13 @@ void SceneManager::dropPreparation() {
   preparing_ = {};
   preparation_.reset();
   staged_.reset();
+}
+
+std::chrono::steady_clock::duration SceneManager::frameBudget() const {
+  const double last = world_.time().unscaledDeltaTime;
+  if (last <= kSlowFrameSeconds) return buildBudget_;
+  const auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(last * kSlowFrameShare));
+  return std::max(buildBudget_, std::min<std::chrono::steady_clock::duration>(share, kLongestBuild));
 }
 
 void SceneManager::activateIfReady() {

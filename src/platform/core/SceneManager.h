@@ -73,7 +73,8 @@ class SceneManager {
   [[nodiscard]] int sceneCount();
   [[nodiscard]] std::filesystem::path scenePath(int buildIndex);
   [[nodiscard]] std::shared_ptr<SceneLoad> currentLoad() const { return load_; }
-  // Script-thread time a background load may spend building per frame.
+  // Script-thread time a background load may spend building per frame; after a slow frame
+  // (longer than 1/30 s) a quarter of that frame, up to 25 ms, if that is more.
   void setBuildBudget(std::chrono::steady_clock::duration budget) { buildBudget_ = budget; }
   // Frames wait for the loading thread instead of looking and moving on: a run that is not
   // in real time (--fast, tests) then loads in the same number of frames every time (the
@@ -93,6 +94,7 @@ class SceneManager {
   // instance of a prefab now (World::instantiate).
   void update(bool wait = false);
   void activateIfReady();
+  [[nodiscard]] std::chrono::steady_clock::duration frameBudget() const;  // this frame's build time
   std::unique_ptr<Scene> buildPrefab(const Prefab& prefab);
 
   struct Parsed {

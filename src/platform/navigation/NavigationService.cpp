@@ -21,6 +21,7 @@
 #include "platform/core/ScenePreparation.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/navigation/CrowdSteering.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshCache.h"
@@ -355,16 +356,7 @@ bool NavigationService::install(const NavMeshData& data) {
     m.crowd = nullptr;
     return false;
   }
-  // Steering qualities 0 (low) to 3 (high): more samples, better dodging, more time.
-  constexpr std::array<std::array<unsigned char, 3>, 4> kAvoidance{{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
-  for (int i = 0; i < 4; ++i) {
-    dtObstacleAvoidanceParams p = *m.crowd->getObstacleAvoidanceParams(i);
-    p.velBias = 0.5f;
-    p.adaptiveDivs = kAvoidance[static_cast<size_t>(i)][0];
-    p.adaptiveRings = kAvoidance[static_cast<size_t>(i)][1];
-    p.adaptiveDepth = kAvoidance[static_cast<size_t>(i)][2];
-    m.crowd->setObstacleAvoidanceParams(i, &p);
-  }
+  crowd::setAvoidanceQualities(*m.crowd);
   report_.tiles = static_cast<int>(data.tiles.size());
   report_.polygons = polygons;
   return true;
@@ -464,19 +456,10 @@ void NavigationService::leave(NavMeshAgent& agent) {
 
 void NavigationService::pushParams(NavMeshAgent& agent) {
   if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return;
-  dtCrowdAgentParams p{};
-  p.radius = agent.radius_;
-  p.height = agent.height_;
-  p.maxAcceleration = agent.acceleration_;
-  p.maxSpeed = agent.speed_;
-  p.collisionQueryRange = agent.radius_ * 12.0f;
-  p.pathOptimizationRange = agent.radius_ * 30.0f;
   // A standing agent does not steer or step aside: it holds its place and others go round it.
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (agent.hasDestination_ && !agent.stopped_ && !agent.arrived_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  dtCrowdAgentParams p = crowd::agentParams(agent.radius_, agent.height_, agent.acceleration_, agent.speed_, settings_.avoidanceQuality,
+                                            agent.hasDestination_ && !agent.stopped_ && !agent.arrived_);
   if (agent.followsObject) p.updateFlags = 0;  // placed by its object every step
-  p.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
-  p.separationWeight = 2.0f;
   impl_->crowd->updateAgentParameters(agent.crowdIndex_, &p);
 }
 
