@@ -250,19 +250,25 @@ platform::Routine BlendTreeController::FlyingWaitCo() {
     IsFlying = true;
     IsGrounded = false;
   } else {
-    if (_BoxCollider) _BoxCollider->setEnabled(true);
-    if (ui != nullptr) {
-      ui->FlyUpSprite();
-      ui->TurnOnGroundCam();
-    }
-    ApplyLandingForce = true;
-    if (animator) animator->setBool("FlyEnd", false);
-    setInterfaceGroup(true, false);
+    beginLanding();
   }
 }
 
+void BlendTreeController::beginLanding() {
+  GameUIManager* ui = GameUIManager::Instance.get();
+  if (_BoxCollider) _BoxCollider->setEnabled(true);
+  if (ui != nullptr) {
+    ui->FlyUpSprite();
+    ui->TurnOnGroundCam();
+  }
+  ApplyLandingForce = true;
+  if (animator) animator->setBool("FlyEnd", false);
+  setInterfaceGroup(true, false);
+}
+
 void BlendTreeController::FlightEnded() {
-  setInterfaceGroup(false, true);
+  // A creature that died in the air lands with its controls already taken away.
+  if (!_isDead) setInterfaceGroup(false, true);
   ApplyLandingForce = false;
   if (animator) animator->setBool("FlyEnd", true);
   IsFlying = false;
@@ -450,6 +456,9 @@ void BlendTreeController::OnDeath() { startRoutine(LionDeathCo()); }
 platform::Routine BlendTreeController::LionDeathCo() {
   _isDead = true;
   if (GameUIManager::Instance) GameUIManager::Instance->ControlsOFF();
+  // Killed in the air: the wings give up and the body comes down, as after the land command,
+  // instead of climbing on to the slider's height with nobody at the controls.
+  if (IsFlying && !ApplyLandingForce) beginLanding();
   if (animator) animator->setBool("Death", true);
   co_await platform::waitForSeconds(kDeathToEnd);
   if (modeToPlay(world()) == kFreeMode) {

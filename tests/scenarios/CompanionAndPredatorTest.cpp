@@ -6,11 +6,16 @@
 
 #include <cmath>
 
+#include "animals/CompanionLook.h"
 #include "animals/EnemyAI.h"
 #include "animals/LionesFollow.h"
 #include "animals/Tamsu_Health.h"
 #include "level/LevelObjectivesChecker.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/CreatureRig.h"
+#include "platform/animation/RigBlueprint.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -59,7 +64,7 @@ struct Mate : ::testing::Test {
     ASSERT_TRUE(w.game.loaded);
     ASSERT_TRUE(LevelObjectivesChecker::Instance);
     w.placeCreature(kEastPlain, 225);
-    auto prefab = w.game.world->scenes().prefab("animals/emberback_mate");
+    auto prefab = w.game.world->scenes().prefab("animals/mate");
     platform::GameObject& o =
         w.game.world->instantiate(*prefab, w.onGround(kEastPlain + glm::vec2(3, 3)), test::WildlifeWorld::yaw(225));
     mate = o.getComponent<LionesFollow>();
@@ -158,5 +163,78 @@ TEST_F(Mate, FollowsTheCreatureWalkingAcrossTheLandscapeAndComesHome) {
       << "the mate stands " << glm::distance(mate->transform().position(), volume.transform().position()) << " m from home";
   EXPECT_GT(walked, 30) << "a walk across the landscape";
 }
+
+// Level 8 as it is played: the mate joins on the east plain; the creature walks into the level's
+// home volume and stops there, and the mate comes in after it.
+TEST(MateLevel, TheMateWalksIntoHomeWhereTheCreatureStands) {
+  test::WildlifeWorld w{0, 8};
+  LevelObjectivesChecker* level = LevelObjectivesChecker::Instance.get();
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(level->Mate && level->SecondTrigger);
+  auto* mate = level->Mate->getComponent<LionesFollow>();
+  ASSERT_NE(mate, nullptr);
+  w.placeCreature(kEastPlain);
+  ASSERT_LT(w.game.runUntil([&] { return mate->enabled(); }, 4), 4) << "the mate joins at the east plain";
+
+  // Closer to home for a short walk: the creature 38 m out on the meadow, the mate behind it.
+  const glm::vec3 home = level->SecondTrigger->transform().position();
+  const glm::vec2 homeSpot(home.x, home.z);
+  w.placeCreature(homeSpot + glm::vec2(0, 38), 0);
+  mate->_agent->warp(w.onGround(homeSpot + glm::vec2(4, 47)));
+  w.game.run(0.5);
+  auto& input = w.game.input->scripted();
+  w.game.runUntil(
+      [&] {
+        const glm::vec3 p = w.creaturePosition();
+        input.holdAxis("Vertical", 0.55f);
+        return glm::length(homeSpot - glm::vec2(p.x, p.z)) < 1.0f;
+      },
+      20);
+  input.releaseAxes();
+  const glm::vec3 stood = w.creaturePosition();
+  ASSERT_LT(glm::length(homeSpot - glm::vec2(stood.x, stood.z)), 1.5f) << "the creature reached home";
+  EXPECT_FALSE(level->MateIsHome) << "it came in ahead of the mate";
+  EXPECT_LT(w.game.runUntil([&] { return level->MateIsHome; }, 15), 15)
+      << "the mate stands " << test::WildlifeWorld::flatDistance(mate->transform().position(), home) << " m from home";
+  EXPECT_LT(test::WildlifeWorld::flatDistance(w.creaturePosition(), stood), 0.5f) << "the creature never moved";
+  w.game.run(2);
+  EXPECT_EQ(glm::length(mate->_agent->velocity()), 0.0f) << "home, it stands";
+}
+
+// Each creature fetches its own kin: the level's one companion takes the chosen creature's rig
+// and voice.
+struct Kin {
+  int level;
+  int creature;
+  const char* rig;
+  const char* voice;
+};
+
+class CompanionOfEveryCreature : public ::testing::TestWithParam<Kin> {};
+
+TEST_P(CompanionOfEveryCreature, IsTheChosenCreaturesOwn) {
+  const Kin kin = GetParam();
+  test::GameSceneWorld game(0, kin.level, kin.creature);
+  ASSERT_TRUE(game.loaded);
+  game.run(0.2);
+  LevelObjectivesChecker* level = LevelObjectivesChecker::Instance.get();
+  ASSERT_NE(level, nullptr);
+  const platform::Ref<platform::GameObject>& companion = level->Mate ? level->Mate : level->CuB;
+  ASSERT_TRUE(companion);
+  auto* rig = companion->getComponent<platform::CreatureRig>();
+  ASSERT_TRUE(rig != nullptr && rig->rig);
+  EXPECT_EQ(rig->rig->name, kin.rig);
+  EXPECT_GT(rig->boneCount(), 0u) << "built from that rig";
+  EXPECT_NE(rig->bone("Pelvis"), nullptr);
+  auto* voice = companion->getComponent<platform::AudioSource>();
+  ASSERT_TRUE(voice != nullptr && voice->clip);
+  EXPECT_EQ(voice->clip->name(), kin.voice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CompanionOfEveryCreature,
+                         ::testing::Values(Kin{8, 0, "emberback_mate", "CreatureRoar1"},
+                                           Kin{16, 2, "thornhide_mate", "CreatureRoar3"},
+                                           Kin{11, 1, "frostfang_cub", "CreatureRoar2"},
+                                           Kin{18, 3, "duskwing_cub", "CreatureRoar4"}));
 
 }  // namespace

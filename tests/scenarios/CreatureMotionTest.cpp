@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "animals/Tamsu_Health.h"
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
 #include "platform/animation/Animator.h"
@@ -280,6 +281,29 @@ TEST_F(FreeModeGame, TakeOffClimbsToTheSliderAndALandCommandEndsOnTheGround) {
   EXPECT_TRUE(game.object("HUD/AbilityButtons/AttackButtons").activeSelf());
   game.run(1);
   EXPECT_NEAR(creature->transform().position().y, groundBelow(), 1.5f);
+}
+
+TEST_F(FreeModeGame, ACreatureKilledOnItsWayUpFallsBackToTheGround) {
+  takeOff();
+  const float start = groundBelow();
+  game.run(0.5);
+  const float killedAt = creature->transform().position().y;
+  ASSERT_GT(killedAt, start + 5) << "climbing when it dies";
+  auto* health = creature->gameObject().getComponent<Tamsu_Health>();
+  ASSERT_NE(health, nullptr);
+  health->ApplyDamage(health->HitPoints + 1, nullptr);
+  ASSERT_TRUE(creature->_isDead);
+  float highest = killedAt;
+  const double fell = game.runUntil(
+      [&] {
+        highest = std::max(highest, creature->transform().position().y);
+        return !creature->IsFlying;
+      },
+      6);
+  EXPECT_LT(fell, 6) << "it reached the ground";
+  EXPECT_LT(highest, killedAt + 1.0f) << "it climbs no more";
+  EXPECT_NEAR(creature->transform().position().y, groundBelow(), 1.5f);
+  EXPECT_FALSE(game.object("HUD/AbilityButtons/AttackButtons").activeSelf()) << "its controls stay away";
 }
 
 }  // namespace

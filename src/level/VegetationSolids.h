@@ -1,0 +1,19 @@
+#pragma once
+// Gives the scene's rocks and trees their bodies: on the object carrying the Vegetation, when it
+// is created, every rock (its drawn shape) and every tree's trunk (an octagonal post carried up to
+// the top of the tree, as the cameras see it) becomes part of one static collider, so the creature
+// cannot walk or fly through them; rocks are also a "Ground" surface to land on
+// (level/SolidSurface.h). The navigation mesh already cuts both out for the animals.
+
+#include "platform/core/Component.h"
+
+namespace platform {
+class TypeRegistry;
+}
+
+class VegetationSolids : public platform::Behaviour {
+ public:
+  void awake() override;
+
+  static void Register(platform::TypeRegistry& registry);
+};
