@@ -1,8 +1,8 @@
 #include "level/VegetationSolids.h"
 
-#include <cmath>
-
-#include <glm/gtc/matrix_transform.hpp>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "level/SolidSurface.h"
 #include "platform/core/GameObject.h"
@@ -16,14 +16,18 @@
 
 namespace {
 
-constexpr int kTrunkSides = 8;
-constexpr float kTrunkFoot = 0.5f;  // metres a trunk reaches below its base, for ground sloping under it
+constexpr int kPostSides = 8;
+constexpr float kPostFoot = 0.5f;  // metres a post reaches below its foot
 
-// Appends a mesh placed in the world to a collider's triangles.
-void append(SolidTriangles& out, const platform::MeshData& mesh, const glm::mat4& place) {
+// Appends an upright octagonal post standing on `foot`, `height` metres tall, reaching a little
+// below the foot for ground that slopes under it.
+void appendPost(SolidTriangles& out, const glm::vec3& foot, float radius, float height) {
+  const platform::MeshData post =
+      platform::shapes::prism(kPostSides, radius, radius, height + kPostFoot, glm::vec4(1.0f));
   const auto base = static_cast<unsigned>(out.vertices.size());
-  for (const glm::vec3& p : mesh.positions) out.vertices.push_back(glm::vec3(place * glm::vec4(p, 1.0f)));
-  for (std::uint32_t i : mesh.indices) out.triangles.push_back(base + i);
+  const glm::vec3 bottom = foot - glm::vec3(0, kPostFoot, 0);
+  for (const glm::vec3& p : post.positions) out.vertices.push_back(p + bottom);
+  for (std::uint32_t i : post.indices) out.triangles.push_back(base + i);
 }
 
 }  // namespace
@@ -36,20 +40,15 @@ void VegetationSolids::awake() {
                         gameObject().name());
     return;
   }
+  // A rock is a post as wide as the scatter's radius (where navigation cuts it out) up to the top
+  // of its drawn shape: upright sides stop the creature, where the shape's rounded flanks would
+  // let the body ride up over it. The "rock" shape is 1 m in radius at scale 1.
+  float unitTop = 0;
+  for (const glm::vec3& p : rock->positions) unitTop = std::max(unitTop, p.y);
   SolidTriangles rocks;
-  for (const platform::Vegetation::Instance& inst : vegetation->instances()) {
-    if (inst.kind != platform::Vegetation::Kind::Rock) continue;
-    // As the renderer draws it: turned by yaw about +Y, scaled, on its spot.
-    const glm::mat4 place = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), inst.position), inst.yaw, glm::vec3(0, 1, 0)),
-                                       glm::vec3(inst.scale));
-    append(rocks, *rock, place);
-  }
+  for (const glm::vec4& r : vegetation->obstacles()) appendPost(rocks, glm::vec3(r), r.w, unitTop * r.w);
   SolidTriangles trunks;
-  for (const platform::Vegetation::Trunk& trunk : vegetation->trunks()) {
-    const platform::MeshData post =
-        platform::shapes::prism(kTrunkSides, trunk.radius, trunk.radius, trunk.height + kTrunkFoot, glm::vec4(1.0f));
-    append(trunks, post, glm::translate(glm::mat4(1.0f), trunk.base - glm::vec3(0, kTrunkFoot, 0)));
-  }
+  for (const platform::Vegetation::Trunk& trunk : vegetation->trunks()) appendPost(trunks, trunk.base, trunk.radius, trunk.height);
   // In world axes: the solids hang from an object at the origin.
   platform::GameObject& holder = world().createObject("VegetationSolids", &gameObject());
   holder.transform().setPosition(glm::vec3(0.0f));

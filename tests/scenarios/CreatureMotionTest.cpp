@@ -20,6 +20,7 @@
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
+#include "scenarios/WildlifeWorld.h"
 #include "ui/GameUIManager.h"
 
 namespace {
@@ -305,5 +306,34 @@ TEST_F(FreeModeGame, ACreatureKilledOnItsWayUpFallsBackToTheGround) {
   EXPECT_NEAR(creature->transform().position().y, groundBelow(), 1.5f);
   EXPECT_FALSE(game.object("HUD/AbilityButtons/AttackButtons").activeSelf()) << "its controls stay away";
 }
+
+// The slope west of home, rising 13° to the east: walked up, down and across, the creature keeps
+// its walking pace (its body box once wedged into it and stopped the walk uphill).
+struct SlopeWalk {
+  glm::vec2 from;
+  float heading;  // degrees, 0 facing −Z, 90 facing +X
+};
+
+class WestSlope : public ::testing::TestWithParam<SlopeWalk> {};
+
+TEST_P(WestSlope, TheCreatureWalksItAtItsPace) {
+  const SlopeWalk walk = GetParam();
+  test::WildlifeWorld w;
+  w.game.run(1.7);  // the controls come on 2 s into free mode
+  w.placeCreature(walk.from, walk.heading);
+  w.game.run(0.3);
+  const glm::vec3 start = w.creaturePosition();
+  constexpr float kStick = 0.55f;
+  constexpr double kSeconds = 2.5;
+  w.game.input->scripted().holdAxis("Vertical", kStick);
+  w.game.run(kSeconds);
+  const float walked = test::WildlifeWorld::flatDistance(w.creaturePosition(), start);
+  EXPECT_GT(walked, 0.85f * kStick * w.creature->groundhoizontalspeed * kSeconds)
+      << "from (" << walk.from.x << ", " << walk.from.y << ") heading " << walk.heading;
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, WestSlope,
+                         ::testing::Values(SlopeWalk{{-76, -47}, 90}, SlopeWalk{{-70, -47}, 270},
+                                           SlopeWalk{{-90, -42}, 90}, SlopeWalk{{-86, -44}, 0}));
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Rock {
 struct SolidScenery : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(w.game.loaded); }
 
-  // A big rock on dry, nearly level ground with nothing else standing within 9 m of it.
+  // The biggest rock on dry, nearly level ground with nothing else standing within 7 m of it.
   [[nodiscard]] std::optional<Rock> lonelyRock() const {
     const platform::Vegetation* vegetation = nullptr;
     for (const platform::Vegetation* v : w.game.world->enabled<platform::Vegetation>()) vegetation = v;
@@ -32,8 +32,8 @@ struct SolidScenery : ::testing::Test {
     std::optional<Rock> best;
     for (const glm::vec4& r : vegetation->obstacles()) {
       const glm::vec3 c(r);
-      if (r.w < 1.4f || (best && r.w <= best->radius)) continue;
-      const auto clear = [&](const glm::vec3& p) { return p == c || test::WildlifeWorld::flatDistance(p, c) > 9; };
+      if (r.w < 1.2f || (best && r.w <= best->radius)) continue;
+      const auto clear = [&](const glm::vec3& p) { return p == c || test::WildlifeWorld::flatDistance(p, c) > 7; };
       if (!std::all_of(vegetation->trunks().begin(), vegetation->trunks().end(),
                        [&](const auto& t) { return clear(t.base); }))
         continue;
@@ -41,7 +41,9 @@ struct SolidScenery : ::testing::Test {
                        [&](const glm::vec4& o) { return clear(glm::vec3(o)); }))
         continue;
       bool level = true;
-      for (float dx = -8; dx <= 8; dx += 2) level = level && std::abs(w.ground(c.x + dx, c.z) - c.y) < 1.0f;
+      for (float dx = -8; dx <= 8; dx += 2) {
+        for (float dz = -4; dz <= 4; dz += 2) level = level && std::abs(w.ground(c.x + dx, c.z + dz) - c.y) < 1.0f;
+      }
       if (level) best = Rock{c, r.w};
     }
     return best;
