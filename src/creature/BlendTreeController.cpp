@@ -24,6 +24,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/terrain/Heightmap.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 #include "ui/GameUIManager.h"
 
@@ -212,6 +214,15 @@ void BlendTreeController::fixedUpdate() {
     }
   }
   if (moving) {
+    // On foot, the step follows the ground up a slope, so that the body rises with it rather than
+    // being pushed into the hillside and held back there.
+    if (!IsFlying) {
+      if (const platform::Terrain* terrain = platform::Terrain::find(world())) {
+        const glm::vec3 from = t.position();
+        const float rise = terrain->heightmap->height(target.x, target.z) - terrain->heightmap->height(from.x, from.z);
+        if (rise > 0) target.y += rise;
+      }
+    }
     if (_rb) _rb->movePosition(target);
     else t.setPosition(target);
   }
