@@ -11,8 +11,7 @@
 
 void CompanionLook::awake() {
   const int wanted = creature >= 0 ? creature : PlayerSelManager::selectedPlayer;
-  chosen_ = wanted >= 0 && static_cast<size_t>(wanted) < rigs.size() ? wanted : 0;
-  const auto i = static_cast<size_t>(chosen_);
+  const size_t i = wanted >= 0 && static_cast<size_t>(wanted) < rigs.size() ? static_cast<size_t>(wanted) : 0;
   auto* body = gameObject().getComponent<platform::CreatureRig>();
   if (body == nullptr || body->boneCount() > 0) {
     platform::log::warn("CompanionLook on \"{}\": no CreatureRig listed after it; its look stays as it is",

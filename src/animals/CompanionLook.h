@@ -28,13 +28,7 @@ class CompanionLook : public platform::Behaviour {
   std::vector<std::shared_ptr<const platform::RigBlueprint>> rigs;  // one per creature, in the game scene's order
   std::vector<std::shared_ptr<const platform::AudioClip>> voices;   // one per creature; may be empty
 
-  // The index the look was taken from (valid after the object was first switched on).
-  [[nodiscard]] int chosen() const { return chosen_; }
-
   void awake() override;
 
   static void Register(platform::TypeRegistry& registry);
-
- private:
-  int chosen_ = 0;
 };
