@@ -19,7 +19,7 @@
 namespace platform {
 class TypeRegistry;
 class AudioClip;
-struct RigBlueprint;
+class RigBlueprint;
 }  // namespace platform
 
 class CompanionLook : public platform::Behaviour {
