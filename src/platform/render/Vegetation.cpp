@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/terrain/Terrain.h"
@@ -80,6 +81,15 @@ void Vegetation::scatterOver(const std::shared_ptr<const Heightmap>& map) const 
   place(Kind::Grass, grass, [&](float, float, float above, float slope) {
     return above > 0.8f && above < treeLine * 0.7f && slope < 0.6f;
   });
+  const auto inClearing = [&](const Instance& inst) {
+    if (inst.kind == Kind::Grass) return false;
+    for (const glm::vec3& c : clearings) {
+      const float dx = inst.position.x - c.x, dz = inst.position.z - c.y;
+      if (dx * dx + dz * dz < c.z * c.z) return true;
+    }
+    return false;
+  };
+  std::erase_if(instances_, inClearing);
   for (Instance& inst : instances_) {
     if (inst.kind == Kind::Pine) trunks_.push_back({inst.position, kPineTrunk * inst.scale, kPineTop * inst.scale});
     if (inst.kind == Kind::Broadleaf) trunks_.push_back({inst.position, kBroadleafTrunk * inst.scale, kBroadleafTop * inst.scale});

@@ -36,6 +36,10 @@ class Vegetation : public Component {
   float treeLine = 24;         // metres above the water where trees stop
   float maxTreeSlope = 0.45f;  // rise over run beyond which no tree stands
   float clearRadius = 14;      // metres around the origin (the home clearing) left bare of trees and rocks
+  // More bare ground: (x, z, radius) in metres, circles where no tree or rock stands (grazing
+  // plains). The scatter is drawn as without them and what falls inside is left out, so a
+  // clearing moves no tree or rock elsewhere.
+  std::vector<glm::vec3> clearings;
 
   // The scattered instances for the live terrain (computed on first use, again if it changes).
   [[nodiscard]] const std::vector<Instance>& instances() const;
