@@ -17,11 +17,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "game/Autoplay.h"
+#include "game/DemoFlight.h"
 #include "game/GameWorld.h"
 #include "game/InputScript.h"
 #include "game/Recorder.h"
 #include "game/Replayer.h"
+#include "game/bot/Bot.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -91,6 +92,7 @@ struct CommandLine {
   bool fast = false;
   bool fullscreen = false;
   bool autoplay = false;
+  bool demo = false;
   std::string inputScript;
   bool noAds = false;
   std::optional<long> frames;
@@ -135,7 +137,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"career", "free"}));
   cli.add_option("--level", line.level, "The career level to play, counted from 1");
   cli.add_option("--creature", line.creature, "The creature to play, counted from 0");
-  cli.add_flag("--autoplay", line.autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
+  cli.add_flag("--autoplay", line.autoplay,
+               "Play the level (or free mode) to its end by itself, print the result line and quit (exit 0: won)");
+  cli.add_flag("--demo", line.demo, "Play a short flight by itself: walk forward, then take off (screenshots)")->excludes("--autoplay");
   cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
       ->check(CLI::ExistingFile);
   cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
   cli.add_option("--replay", line.replay, "Play a recorded run again (headless or drawn) and print its end state's hash")
       ->check(CLI::ExistingFile)
       ->excludes(record, sceneFile)
-      ->excludes("--autoplay", "--input-script", "--press", "--mode", "--level", "--creature", "--scene", "--seed");
+      ->excludes("--autoplay", "--demo", "--input-script", "--press", "--mode", "--level", "--creature", "--scene", "--seed");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -250,7 +254,8 @@ int main(int argc, char** argv) {
     if (recorder) recorder->setStart(choice, scene);
   }
 
-  game::Autoplay autoplay;
+  game::bot::Bot bot;
+  game::DemoFlight demo;
   std::optional<game::InputScript> script;
   if (!line.inputScript.empty()) {
     try {
@@ -280,7 +285,8 @@ int main(int argc, char** argv) {
       last += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
       std::this_thread::sleep_until(last);
     }
-    if (line.autoplay) autoplay.steer(*world);
+    if (line.autoplay) bot.steer(*world);
+    if (line.demo) demo.steer(*world);
     if (script) script->play(*world);
     pressButtons(*world, line.presses, nextPress);
     const bool lastFrame = (line.frames && frame + 1 >= *line.frames) ||

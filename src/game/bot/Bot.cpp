@@ -1,0 +1,183 @@
+#include "game/bot/Bot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "level/GameManager.h"
+#include "menu/CurrencyManager.h"
+#include "menu/MainMenu.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/InputService.h"
+
+namespace game::bot {
+
+namespace {
+
+constexpr const char* kClaw = "HUD/AbilityButtons/AttackButtons/ClawButton";
+constexpr const char* kFire = "HUD/AbilityButtons/AttackButtons/FireButton";
+constexpr const char* kEat = "HUD/AbilityButtons/EatButton";
+constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
+constexpr double kPressGap = 0.6;      // seconds between panel presses, as a player's taps
+constexpr double kClawEvery = 0.95;    // seconds between claw presses: the hit volume opens 0.6-0.9 s in
+constexpr double kFireEvery = 1.6;     // seconds between fire presses: it burns 1-1.5 s in
+constexpr double kEatingTakes = 5;     // seconds the creature stands still to eat
+constexpr float kClawReach = 2.8f;     // metres to an animal's centre within which the claw lands
+constexpr float kFireReach = 5.5f;     // metres within which fire reaches
+constexpr float kCloseIn = 2.2f;       // metres the creature closes to before it strikes
+constexpr float kCompanionWait = 14;   // metres: a companion farther behind is waited for
+constexpr float kCompanionFetch = 30;  // metres: farther than this, the creature goes back for it
+constexpr float kPastHome = 8;         // metres past home's centre the creature leads the companion
+constexpr double kLeadWait = 2.5;      // seconds to stand at each mark for the companion
+
+}  // namespace
+
+void Bot::steer(platform::World& world) {
+  if (!result_.empty()) return;
+  Sight sight = eyes_.look(world);
+  if (!sight.playing) return;
+  // The objective is read off the start panel and kept in mind once the panel is closed.
+  if (sight.startPanel && !sight.objective.empty()) objective_ = sight.objective;
+  sight.objective = objective_;
+  if (!coinsAtStart_ && CurrencyManager::instance) coinsAtStart_ = CurrencyManager::instance->GetCoins();
+  if (sight.timer) {
+    // The countdown shows whole seconds, rounded down: its first reading is a second short.
+    if (!allowed_) allowed_ = *sight.timer + 1;
+    lastTimer_ = sight.timer;
+  }
+  task_ = sight.tutorial ? "the tutorial" : sight.freeMode ? "hunt for 20 minutes" : objective_;
+  if (sight.ending != Ending::None) {
+    finish(world, sight);
+    return;
+  }
+  const Goal goal = planner_.plan(sight);
+  if (std::getenv("BOT_DEBUG") && static_cast<int>(sight.now * 60) % 60 == 0) platform::log::info("dbg t={} pos=({:.0f},{:.0f},{:.0f}) fly={} joy={} start={} t1={} places={} animals={} goal={} hp={}", sight.now, sight.position.x, sight.position.y, sight.position.z, sight.flying, sight.joystick, sight.startPanel, sight.task1Done, sight.places.size(), sight.animals.size(), goal.why, sight.health);
+  if (doing_ != goal.why) {
+    doing_ = goal.why;
+    if (!doing_.empty()) platform::log::info("bot: {}", doing_);
+  }
+  act(world, sight, goal);
+}
+
+void Bot::act(platform::World& world, const Sight& sight, const Goal& goal) {
+  if (sight.now < busyUntil_) {
+    hands_.stop(world);
+    return;
+  }
+  switch (goal.kind) {
+    case Goal::Kind::Idle:
+      hands_.stop(world);
+      break;
+    case Goal::Kind::Press:
+      hands_.stop(world);
+      if (sight.now - lastPress_ < kPressGap) break;
+      // A land press goes through the steering, which then brings the creature down.
+      if (goal.button == kFlyButton && sight.flying) {
+        hands_.land(world, sight);
+      } else {
+        hands_.press(world, goal.button.c_str());
+      }
+      lastPress_ = sight.now;
+      break;
+    case Goal::Kind::Reach:
+      hands_.goTo(world, sight, goal.point, goal.near, goal.mayFly);
+      break;
+    case Goal::Kind::Hunt:
+      huntStep(world, sight, goal.point);
+      break;
+    case Goal::Kind::Burn:
+      burnStep(world, sight, goal.point);
+      break;
+    case Goal::Kind::Lead:
+      leadStep(world, sight, goal);
+      break;
+    case Goal::Kind::Eat:
+      hands_.stop(world);
+      if (hands_.press(world, kEat)) busyUntil_ = sight.now + kEatingTakes;
+      break;
+  }
+}
+
+void Bot::huntStep(platform::World& world, const Sight& sight, glm::vec3 target) {
+  const float distance = BotSteering::flatDistance(sight.position, target);
+  if (sight.flying || distance > kFireReach) {
+    hands_.goTo(world, sight, target, kCloseIn);
+    return;
+  }
+  const bool facing = hands_.face(world, sight, target, 15, distance > kCloseIn ? 0.5f : 0.0f);
+  if (!facing) return;
+  if (distance < kClawReach && sight.clawReady && sight.now - lastAttack_ > kClawEvery) {
+    if (hands_.press(world, kClaw)) lastAttack_ = sight.now;
+  } else if (sight.fireReady && sight.now - lastAttack_ > kFireEvery) {
+    if (hands_.press(world, kFire)) lastAttack_ = sight.now;
+  }
+}
+
+void Bot::burnStep(platform::World& world, const Sight& sight, glm::vec3 bridge) {
+  // Onto the bridge's end, then fire at its middle until it burns.
+  if (sight.flying || BotSteering::flatDistance(sight.position, bridge) > 12) {
+    hands_.goTo(world, sight, bridge, 11);
+    return;
+  }
+  if (hands_.face(world, sight, bridge, 10) && sight.fireReady && sight.now - lastAttack_ > kFireEvery) {
+    if (hands_.press(world, kFire)) lastAttack_ = sight.now;
+  }
+}
+
+void Bot::leadStep(platform::World& world, const Sight& sight, const Goal& goal) {
+  const float behind = BotSteering::flatDistance(sight.position, goal.companion);
+  if (sight.flying) {
+    hands_.land(world, sight);
+    hands_.stop(world);
+    return;
+  }
+  if (behind > kCompanionFetch) {
+    hands_.goTo(world, sight, goal.companion, kCompanionWait * 0.5f, false);
+    return;
+  }
+  const glm::vec3 home = goal.point;
+  const float toHome = BotSteering::flatDistance(sight.position, home);
+  if (toHome > kPastHome * 2) {
+    leadBeyond_ = true;
+    leadWaitSince_ = -1;
+    if (behind > kCompanionWait) {
+      hands_.stop(world);
+    } else {
+      hands_.goTo(world, sight, home, 1, false);
+    }
+    return;
+  }
+  // At home: walk through it to a mark past its centre, away from the companion, so that the
+  // companion following crosses into home; then back into home's middle, and again.
+  glm::vec2 away(home.x - goal.companion.x, home.z - goal.companion.z);
+  away = glm::length(away) > 0.5f ? glm::normalize(away) : glm::vec2(0, 1);
+  const glm::vec3 mark = leadBeyond_ ? home + glm::vec3(away.x, 0, away.y) * kPastHome : home;
+  if (hands_.goTo(world, sight, mark, 1, false)) {
+    if (leadWaitSince_ < 0) leadWaitSince_ = sight.now;
+    if (sight.now - leadWaitSince_ > kLeadWait) {
+      leadBeyond_ = !leadBeyond_;
+      leadWaitSince_ = -1;
+    }
+  }
+}
+
+void Bot::finish(platform::World& world, const Sight& sight) {
+  hands_.stop(world);
+  const bool freeMode = sight.freeMode;
+  const int kills = GameManager::EnemyKilled;
+  const int coins = CurrencyManager::instance && coinsAtStart_ ? CurrencyManager::instance->GetCoins() - *coinsAtStart_ : 0;
+  const bool won = freeMode ? sight.ending == Ending::FreeEnded && sight.health > 0 && kills >= 1 : sight.ending == Ending::Won;
+  const float allowed = allowed_.value_or(0);
+  const float needed = allowed - lastTimer_.value_or(0);
+  char line[512];
+  std::snprintf(line, sizeof line, "bot result: %s %s in %.0f s of %.0f s; kills %d, coins %d, health %.0f of %.0f; task: %s",
+                freeMode ? "free mode" : ("level " + std::to_string(MainMenu::levelNumber)).c_str(), won ? "won" : "lost",
+                needed, allowed, kills, coins, std::max(0.0f, sight.health), sight.maxHealth, task_.c_str());
+  result_ = line;
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  world.requestQuit(won ? 0 : kLostExit);
+}
+
+}  // namespace game::bot
