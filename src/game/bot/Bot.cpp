@@ -20,16 +20,21 @@ constexpr const char* kFire = "HUD/AbilityButtons/AttackButtons/FireButton";
 constexpr const char* kEat = "HUD/AbilityButtons/EatButton";
 constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
 constexpr double kPressGap = 0.6;      // seconds between panel presses, as a player's taps
-constexpr double kClawEvery = 0.95;    // seconds between claw presses: the hit volume opens 0.6-0.9 s in
-constexpr double kFireEvery = 1.6;     // seconds between fire presses: it burns 1-1.5 s in
+// A player taps the attack buttons about three times a second; each tap opens its hit volume
+// anew (the claw's 0.6-0.9 s after the tap, the fire's 1-1.5 s after).
+constexpr double kClawEvery = 0.35;    // seconds between claw taps
+constexpr double kFireEvery = 0.6;     // seconds between fire taps
 constexpr double kEatingTakes = 5;     // seconds the creature stands still to eat
 constexpr float kClawReach = 2.8f;     // metres to an animal's centre within which the claw lands
 constexpr float kFireReach = 5.5f;     // metres within which fire reaches
+constexpr float kClawArc = 30;         // degrees off the heading within which the claw lands
+constexpr float kFireArc = 20;         // and the fire
 constexpr float kCloseIn = 2.2f;       // metres the creature closes to before it strikes
-constexpr float kCompanionWait = 14;   // metres: a companion farther behind is waited for
-constexpr float kCompanionFetch = 30;  // metres: farther than this, the creature goes back for it
+constexpr float kKeepFocus = 6;        // metres: an animal fought this close stays the target
+constexpr float kCompanionWait = 30;   // metres: a companion farther behind is waited for (it runs back past 20 m)
+constexpr float kCompanionFetch = 45;  // metres: farther than this, the creature goes back for it (it stops following past 60 m)
 constexpr float kPastHome = 8;         // metres past home's centre the creature leads the companion
-constexpr double kLeadWait = 2.5;      // seconds to stand at each mark for the companion
+constexpr double kLeadWait = 4;        // seconds to stand at each mark for the companion
 
 }  // namespace
 
@@ -52,7 +57,7 @@ void Bot::steer(platform::World& world) {
     return;
   }
   const Goal goal = planner_.plan(sight);
-  if (std::getenv("BOT_DEBUG") && static_cast<int>(sight.now * 60) % 60 == 0) platform::log::info("dbg t={} pos=({:.0f},{:.0f},{:.0f}) fly={} joy={} start={} t1={} places={} animals={} goal={} hp={}", sight.now, sight.position.x, sight.position.y, sight.position.z, sight.flying, sight.joystick, sight.startPanel, sight.task1Done, sight.places.size(), sight.animals.size(), goal.why, sight.health);
+  if (std::getenv("BOT_DEBUG") && static_cast<int>(sight.now * 60) % 60 == 0) platform::log::info("dbg t={} pos=({:.0f},{:.0f},{:.0f}) fly={} joy={} start={} t1={} places={} animals={} goal={} hp={} comp=({:.0f},{:.0f})", sight.now, sight.position.x, sight.position.y, sight.position.z, sight.flying, sight.joystick, sight.startPanel, sight.task1Done, sight.places.size(), sight.animals.size(), goal.why, sight.health, sight.companion ? sight.companion->x : -999.f, sight.companion ? sight.companion->z : -999.f);
   if (doing_ != goal.why) {
     doing_ = goal.why;
     if (!doing_.empty()) platform::log::info("bot: {}", doing_);
@@ -83,9 +88,24 @@ void Bot::act(platform::World& world, const Sight& sight, const Goal& goal) {
     case Goal::Kind::Reach:
       hands_.goTo(world, sight, goal.point, goal.near, goal.mayFly);
       break;
-    case Goal::Kind::Hunt:
-      huntStep(world, sight, goal.point);
+    case Goal::Kind::Hunt: {
+      // Stay on the animal already fought while it lives and is close: turning from one to
+      // another of a pack lands no blow.
+      glm::vec3 target = goal.point;
+      const SeenAnimal* kept = nullptr;
+      for (const SeenAnimal& a : sight.animals) {
+        if (a.object == focus_ && a.alive && !a.spared) kept = &a;
+      }
+      if (kept != nullptr && goal.animal != nullptr && kept != goal.animal &&
+          BotSteering::flatDistance(kept->position, sight.position) < kKeepFocus &&
+          (goal.animal->name == kept->name || !mentions(sight.objective, goal.animal->name))) {
+        target = kept->position;
+      } else if (goal.animal != nullptr) {
+        focus_ = goal.animal->object;
+      }
+      huntStep(world, sight, target);
       break;
+    }
     case Goal::Kind::Burn:
       burnStep(world, sight, goal.point);
       break;
@@ -105,12 +125,14 @@ void Bot::huntStep(platform::World& world, const Sight& sight, glm::vec3 target)
     hands_.goTo(world, sight, target, kCloseIn);
     return;
   }
-  const bool facing = hands_.face(world, sight, target, 15, distance > kCloseIn ? 0.5f : 0.0f);
-  if (!facing) return;
-  if (distance < kClawReach && sight.clawReady && sight.now - lastAttack_ > kClawEvery) {
-    if (hands_.press(world, kClaw)) lastAttack_ = sight.now;
-  } else if (sight.fireReady && sight.now - lastAttack_ > kFireEvery) {
-    if (hands_.press(world, kFire)) lastAttack_ = sight.now;
+  const float error = std::abs(BotSteering::headingError(sight, target));
+  hands_.face(world, sight, target, 0, distance > kCloseIn ? 0.5f : 0.0f);
+  if (std::getenv("BOT_DEBUG") && static_cast<int>(sight.now * 60) % 30 == 0) platform::log::info("fight d={:.1f} err={:.0f} claw={} fire={} hp={}", distance, BotSteering::headingError(sight, target), sight.clawReady, sight.fireReady, sight.health);
+  if (distance < kClawReach && error < kClawArc && sight.clawReady && sight.now - lastClaw_ > kClawEvery) {
+    if (hands_.press(world, kClaw)) lastClaw_ = sight.now;
+  }
+  if (error < kFireArc && sight.fireReady && sight.now - lastFire_ > kFireEvery) {
+    if (hands_.press(world, kFire)) lastFire_ = sight.now;
   }
 }
 
@@ -120,8 +142,8 @@ void Bot::burnStep(platform::World& world, const Sight& sight, glm::vec3 bridge)
     hands_.goTo(world, sight, bridge, 11);
     return;
   }
-  if (hands_.face(world, sight, bridge, 10) && sight.fireReady && sight.now - lastAttack_ > kFireEvery) {
-    if (hands_.press(world, kFire)) lastAttack_ = sight.now;
+  if (hands_.face(world, sight, bridge, 10) && sight.fireReady && sight.now - lastFire_ > kFireEvery) {
+    if (hands_.press(world, kFire)) lastFire_ = sight.now;
   }
 }
 
@@ -129,7 +151,7 @@ void Bot::leadStep(platform::World& world, const Sight& sight, const Goal& goal)
   const float behind = BotSteering::flatDistance(sight.position, goal.companion);
   if (sight.flying) {
     hands_.land(world, sight);
-    hands_.stop(world);
+    hands_.goTo(world, sight, goal.point, 1, false);
     return;
   }
   if (behind > kCompanionFetch) {

@@ -18,6 +18,7 @@
 #include "game/bot/BotSteering.h"
 
 namespace platform {
+class GameObject;
 class World;
 }
 
@@ -44,8 +45,10 @@ class Bot {
   BotPlanner planner_;
   BotSteering hands_;
   std::string doing_;            // the last goal's words, logged when they change
+  const platform::GameObject* focus_ = nullptr;  // the animal being fought
   double busyUntil_ = 0;         // eating or another action that wants the creature still
-  double lastAttack_ = -1e9;     // seconds of play at the last claw or fire press
+  double lastClaw_ = -1e9;       // seconds of play at the last claw tap
+  double lastFire_ = -1e9;       // at the last fire tap
   double lastPress_ = -1e9;      // at the last panel or button press
   bool leadBeyond_ = true;       // leading: aiming past home (true) or at its centre
   double leadWaitSince_ = -1;    // leading: when the creature began waiting at its mark

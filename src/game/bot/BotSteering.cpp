@@ -41,6 +41,7 @@ float BotSteering::headingError(const Sight& sight, glm::vec3 target) {
 void BotSteering::axes(platform::World& world, float horizontal, float vertical) {
   auto* input = world.service<platform::InputService>();
   if (input == nullptr) return;
+  input->setScriptedAxis("Mouse X", 0);
   input->setScriptedAxis("Horizontal", std::clamp(horizontal, -1.0f, 1.0f));
   input->setScriptedAxis("Vertical", std::clamp(vertical, -1.0f, 1.0f));
 }
@@ -54,7 +55,10 @@ bool BotSteering::press(platform::World& world, const char* path) {
 
 bool BotSteering::face(platform::World& world, const Sight& sight, glm::vec3 target, float tolerance, float creep) {
   const float error = headingError(sight, target);
-  axes(world, error * kWalkTurnGain * 1.5f, std::abs(error) < 30 ? creep : 0);
+  const float turn = std::clamp(error * kWalkTurnGain * 1.5f, -1.0f, 1.0f);
+  axes(world, turn, std::abs(error) < 30 ? creep : 0);
+  // A swipe the same way turns the creature as much again: a player turns quickly with both.
+  if (auto* input = world.service<platform::InputService>()) input->setScriptedAxis("Mouse X", turn);
   return std::abs(error) <= tolerance;
 }
 
@@ -98,7 +102,9 @@ bool BotSteering::goTo(platform::World& world, const Sight& sight, glm::vec3 tar
     // Airborne: glide at the slider's height, land short of the target, drift in while sinking.
     const float error = headingError(sight, target);
     if (!landing_ && distance < kLandWithin) land(world, sight);
-    const float thrust = landing_ ? std::clamp(distance / 12.0f, 0.0f, 1.0f) : 1.0f;
+    // Sinking, it keeps some way on: a landing on a ruin or a rock above the ground's volumes
+    // does not end the flight, and the creature must walk off it.
+    const float thrust = landing_ ? std::clamp(distance / 12.0f, 0.5f, 1.0f) : 1.0f;
     axes(world, error * kFlyTurnGain, std::abs(error) < 50 ? thrust : 0.0f);
     progressSince_ = sight.now;
     stalls_ = 0;
