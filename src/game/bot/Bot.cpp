@@ -20,12 +20,8 @@ constexpr const char* kFire = "HUD/AbilityButtons/AttackButtons/FireButton";
 constexpr const char* kEat = "HUD/AbilityButtons/EatButton";
 constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
 constexpr double kPressGap = 0.6;      // seconds between panel presses, as a player's taps
-// A player taps the attack buttons about three times a second; each tap opens its hit volume
-// anew (the claw's 0.6-0.9 s after the tap, the fire's 1-1.5 s after).
-constexpr double kClawEvery = 0.35;    // seconds between claw taps
-constexpr double kFireEvery = 0.6;     // seconds between fire taps
 constexpr double kEatingTakes = 5;     // seconds the creature stands still to eat
-constexpr float kClawReach = 2.8f;     // metres to an animal's centre within which the claw lands
+constexpr float kClawReach = 3.5f;     // metres to an animal's centre within which the claw lands (a bear's is far)
 constexpr float kFireReach = 5.5f;     // metres within which fire reaches
 constexpr float kClawArc = 30;         // degrees off the heading within which the claw lands
 constexpr float kFireArc = 20;         // and the fire
@@ -70,6 +66,15 @@ void Bot::act(platform::World& world, const Sight& sight, const Goal& goal) {
     hands_.stop(world);
     return;
   }
+  // A flight from predators goes on to its end, whatever comes into view on the way.
+  if (fleeing_ || goal.kind == Goal::Kind::Flee) {
+    if (!fleeing_) {
+      fleeTo_ = goal.point;
+      fleeing_ = true;
+    }
+    if (hands_.goTo(world, sight, fleeTo_, 3)) fleeing_ = false;
+    return;
+  }
   switch (goal.kind) {
     case Goal::Kind::Idle:
       hands_.stop(world);
@@ -112,6 +117,8 @@ void Bot::act(platform::World& world, const Sight& sight, const Goal& goal) {
     case Goal::Kind::Lead:
       leadStep(world, sight, goal);
       break;
+    case Goal::Kind::Flee:  // handled above
+      break;
     case Goal::Kind::Eat:
       hands_.stop(world);
       if (hands_.press(world, kEat)) busyUntil_ = sight.now + kEatingTakes;
@@ -128,12 +135,8 @@ void Bot::huntStep(platform::World& world, const Sight& sight, glm::vec3 target)
   const float error = std::abs(BotSteering::headingError(sight, target));
   hands_.face(world, sight, target, 0, distance > kCloseIn ? 0.5f : 0.0f);
   if (std::getenv("BOT_DEBUG") && static_cast<int>(sight.now * 60) % 30 == 0) platform::log::info("fight d={:.1f} err={:.0f} claw={} fire={} hp={}", distance, BotSteering::headingError(sight, target), sight.clawReady, sight.fireReady, sight.health);
-  if (distance < kClawReach && error < kClawArc && sight.clawReady && sight.now - lastClaw_ > kClawEvery) {
-    if (hands_.press(world, kClaw)) lastClaw_ = sight.now;
-  }
-  if (error < kFireArc && sight.fireReady && sight.now - lastFire_ > kFireEvery) {
-    if (hands_.press(world, kFire)) lastFire_ = sight.now;
-  }
+  if (distance < kClawReach && error < kClawArc && sight.clawReady) hands_.press(world, kClaw);
+  if (error < kFireArc && sight.fireReady) hands_.press(world, kFire);
 }
 
 void Bot::burnStep(platform::World& world, const Sight& sight, glm::vec3 bridge) {
@@ -142,9 +145,7 @@ void Bot::burnStep(platform::World& world, const Sight& sight, glm::vec3 bridge)
     hands_.goTo(world, sight, bridge, 11);
     return;
   }
-  if (hands_.face(world, sight, bridge, 10) && sight.fireReady && sight.now - lastFire_ > kFireEvery) {
-    if (hands_.press(world, kFire)) lastFire_ = sight.now;
-  }
+  if (hands_.face(world, sight, bridge, 10) && sight.fireReady) hands_.press(world, kFire);
 }
 
 void Bot::leadStep(platform::World& world, const Sight& sight, const Goal& goal) {

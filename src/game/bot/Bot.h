@@ -46,9 +46,9 @@ class Bot {
   BotSteering hands_;
   std::string doing_;            // the last goal's words, logged when they change
   const platform::GameObject* focus_ = nullptr;  // the animal being fought
+  bool fleeing_ = false;         // flying off from predators to fleeTo_
+  glm::vec3 fleeTo_{0};
   double busyUntil_ = 0;         // eating or another action that wants the creature still
-  double lastClaw_ = -1e9;       // seconds of play at the last claw tap
-  double lastFire_ = -1e9;       // at the last fire tap
   double lastPress_ = -1e9;      // at the last panel or button press
   bool leadBeyond_ = true;       // leading: aiming past home (true) or at its centre
   double leadWaitSince_ = -1;    // leading: when the creature began waiting at its mark

@@ -130,6 +130,8 @@ Sight BotPerception::look(platform::World& world) const {
     seen.wild = animal->WildAnimal;
     seen.alive = health == nullptr || health->HitPoints > 0;
     seen.spared = seen.alive && animal->Dead;
+    const platform::GameObject* food = o.findChild("Food");
+    seen.food = !seen.alive && food != nullptr && food->activeInHierarchy() && !o.isInside(creature->gameObject());
     sight.animals.push_back(seen);
   }
   if (LionesFollow* companion = LionesFollow::Instance.get(); companion != nullptr && companion->isActiveAndEnabled()) {

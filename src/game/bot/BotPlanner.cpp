@@ -12,7 +12,12 @@ namespace game::bot {
 namespace {
 
 constexpr float kThreatRange = 10;        // metres: a predator this close is fought first
-constexpr float kEatBelow = 0.7f;         // eat a kill when health is below this share of full
+constexpr float kEatBelow = 0.7f;         // eat a kill at hand when health is below this share of full
+constexpr float kHealBelow = 0.6f;        // go to a kill to eat it when below this
+constexpr float kFleeBelow = 0.35f;       // fly off from predators when below this
+constexpr float kFleeDistance = 90;       // metres flown off
+constexpr float kSafeRange = 18;          // metres: no predator this close before going to eat
+constexpr float kCarcassRange = 150;      // metres: kills farther than this are not gone back for
 constexpr glm::vec3 kLookout{0, 0, 60};  // where to look for animals when none is in view
 constexpr const char* kTutorialUi = "Levels/Level1/TutorialUI/";
 
@@ -72,11 +77,25 @@ const SeenAnimal* BotPlanner::prey(const Sight& sight) {
   return named != nullptr ? named : nearest;
 }
 
-const SeenAnimal* BotPlanner::threat(const Sight& sight) {
+const SeenAnimal* BotPlanner::threat(const Sight& sight, float range) {
   const SeenAnimal* closest = nullptr;
-  float best = kThreatRange;
+  float best = range;
   for (const SeenAnimal& a : sight.animals) {
     if (!a.alive || a.spared || !a.wild) continue;
+    const float d = BotSteering::flatDistance(a.position, sight.position);
+    if (d < best) {
+      best = d;
+      closest = &a;
+    }
+  }
+  return closest;
+}
+
+const SeenAnimal* BotPlanner::carcass(const Sight& sight, float range) {
+  const SeenAnimal* closest = nullptr;
+  float best = range;
+  for (const SeenAnimal& a : sight.animals) {
+    if (!a.food) continue;
     const float d = BotSteering::flatDistance(a.position, sight.position);
     if (d < best) {
       best = d;
@@ -102,12 +121,28 @@ Goal BotPlanner::plan(const Sight& sight) const {
                  "close the start panel");
   }
   if (!sight.joystick) return {};  // the controls are away (the bridge burning, the end)
-  if (const SeenAnimal* a = threat(sight); a != nullptr && !sight.flying) return hunt(*a, "fend off");
-  if (sight.eatOffered && sight.health < kEatBelow * sight.maxHealth) {
+  const float health = sight.health / sight.maxHealth;
+  if (const SeenAnimal* a = threat(sight, kThreatRange); a != nullptr && !sight.flying) {
+    if (health < kFleeBelow) {
+      // Away from the predator, far enough that it gives up the chase.
+      glm::vec2 away(sight.position.x - a->position.x, sight.position.z - a->position.z);
+      away = glm::length(away) > 0.1f ? glm::normalize(away) : glm::vec2(0, 1);
+      Goal g;
+      g.kind = Goal::Kind::Flee;
+      g.point = sight.position + glm::vec3(away.x, 0, away.y) * kFleeDistance;
+      g.why = "flee to heal";
+      return g;
+    }
+    return hunt(*a, "fend off");
+  }
+  if (sight.eatOffered && health < kEatBelow) {
     Goal g;
     g.kind = Goal::Kind::Eat;
     g.why = "eat";
     return g;
+  }
+  if (health < kHealBelow && threat(sight, kSafeRange) == nullptr) {
+    if (const SeenAnimal* food = carcass(sight, kCarcassRange)) return reach(food->position, 0.8f, "go to a kill to eat");
   }
   if (sight.drinkOffered && sight.stamina < 0.3f) return press("HUD/AbilityButtons/DrinkButton", "drink");
 

@@ -22,6 +22,7 @@ struct Goal {
     Burn,   // set the bridge at `point` on fire
     Lead,   // go home to `point` with the companion at `companion`
     Eat,    // eat the kill that lies here
+    Flee,   // badly hurt among predators: fly off towards `point`
   };
   Kind kind = Kind::Idle;
   std::string button;  // object path of the button to press
@@ -43,7 +44,9 @@ class BotPlanner {
 
  private:
   [[nodiscard]] Goal tutorial(const Sight& sight) const;
-  [[nodiscard]] static const SeenAnimal* threat(const Sight& sight);
+  [[nodiscard]] static const SeenAnimal* threat(const Sight& sight, float range);
+  // The nearest carcass still to be eaten, within `range` metres; null when none.
+  [[nodiscard]] static const SeenAnimal* carcass(const Sight& sight, float range);
   [[nodiscard]] static const SeenPlace* place(const Sight& sight, const std::string& tag);
 };
 

@@ -33,6 +33,7 @@ struct SeenAnimal {
   bool wild = false;   // a predator: it comes at the creature
   bool alive = true;   // false: a carcass (or a spared animal, which is left alone)
   bool spared = false; // pacified by the level: only wanders, never to be hunted
+  bool food = false;   // a carcass that may still be eaten
 };
 
 struct Sight {
