@@ -41,7 +41,10 @@ void Bot::steer(platform::World& world) {
   // The objective is read off the start panel and kept in mind once the panel is closed.
   if (sight.startPanel && !sight.objective.empty()) objective_ = sight.objective;
   sight.objective = objective_;
-  if (!coinsAtStart_ && CurrencyManager::instance) coinsAtStart_ = CurrencyManager::instance->GetCoins();
+  if (!coinsAtStart_ && CurrencyManager::instance) {
+    coinsAtStart_ = CurrencyManager::instance->GetCoins();
+    startedAt_ = sight.now;
+  }
   if (sight.timer) {
     // The countdown shows whole seconds, rounded down: its first reading is a second short.
     if (!allowed_) allowed_ = *sight.timer + 1;
@@ -191,8 +194,9 @@ void Bot::finish(platform::World& world, const Sight& sight) {
   const int kills = GameManager::EnemyKilled;
   const int coins = CurrencyManager::instance && coinsAtStart_ ? CurrencyManager::instance->GetCoins() - *coinsAtStart_ : 0;
   const bool won = freeMode ? sight.ending == Ending::FreeEnded && sight.health > 0 && kills >= 1 : sight.ending == Ending::Won;
+  // The countdown tells both times; a level without one (the tutorial) is timed by the clock.
   const float allowed = allowed_.value_or(0);
-  const float needed = allowed - lastTimer_.value_or(0);
+  const float needed = allowed_ ? allowed - lastTimer_.value_or(0) : static_cast<float>(sight.now - startedAt_);
   char line[512];
   std::snprintf(line, sizeof line, "bot result: %s %s in %.0f s of %.0f s; kills %d, coins %d, health %.0f of %.0f; task: %s",
                 freeMode ? "free mode" : ("level " + std::to_string(MainMenu::levelNumber)).c_str(), won ? "won" : "lost",

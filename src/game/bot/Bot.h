@@ -54,6 +54,7 @@ class Bot {
   double leadWaitSince_ = -1;    // leading: when the creature began waiting at its mark
   std::optional<float> allowed_; // the countdown when the level began, seconds
   std::optional<int> coinsAtStart_;
+  double startedAt_ = 0;         // seconds of play when the game scene first showed
   std::optional<float> lastTimer_;
   std::string objective_;        // the start panel's objective text
   std::string task_;             // the level's task in words, for the result line

@@ -192,7 +192,10 @@ Goal BotPlanner::tutorial(const Sight& sight) const {
   for (const SeenAnimal& a : sight.animals) {
     if (a.alive) return hunt(a, "hunt the goat");
   }
-  for (const SeenPlace& p : sight.places) return reach(p.position, 1.5f, "checkpoint", false);
+  // The tutorial's own checkpoints (the cave's standing marker is no step of it).
+  for (const SeenPlace& p : sight.places) {
+    if (p.tag.starts_with("Tutorial") || p.tag.starts_with("FlyTrigger")) return reach(p.position, 1.5f, "checkpoint", false);
+  }
   return {};
 }
 
