@@ -1,6 +1,6 @@
 #!/bin/sh
 # One bot run: plays a career level (1..20) or free mode ("free") headless at fixed 1/60 s
-# frames on a fresh data folder, and passes when the bot's result line says it won: the level
+# frames on a fresh data folder (seed 7, or $BOT_SEED), and passes when the bot's result line says it won: the level
 # won within its time, or free mode ended by its time with at least one kill.
 #   play_level.sh LEVEL|free EMBERWING
 set -u
@@ -17,7 +17,7 @@ else
 fi
 # The game-seconds cap only stops a run whose bot never reaches an end panel.
 # shellcheck disable=SC2086
-"$game" --headless --fast --no-ads --seed 7 --data-dir "$work" $start --autoplay --game-seconds "$limit" \
+"$game" --headless --fast --no-ads --seed "${BOT_SEED:-7}" --data-dir "$work" $start --autoplay --game-seconds "$limit" \
   >"$work/out.txt" 2>&1
 code=$?
 grep '^bot result: ' "$work/out.txt" || { echo "no result line (exit $code); the run's last lines:"; tail -20 "$work/out.txt"; }
