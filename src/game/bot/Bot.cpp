@@ -29,7 +29,10 @@ constexpr float kCloseIn = 2.2f;       // metres the creature closes to before i
 constexpr float kKeepFocus = 6;        // metres: an animal fought this close stays the target
 constexpr float kCompanionWait = 30;   // metres: a companion farther behind is waited for (it runs back past 20 m)
 constexpr float kCompanionFetch = 45;  // metres: farther than this, the creature goes back for it (it stops following past 60 m)
-constexpr float kPastHome = 8;         // metres past home's centre the creature leads the companion
+// The companion stands still while within 20 m of the creature and runs back to within 10 m of
+// it when farther: to bring it into home, the creature walks well past home's centre.
+constexpr float kPastHome = 18;        // metres past home's centre the creature leads the companion
+constexpr float kNearHome = 16;        // metres from home's centre where the leading through begins
 constexpr double kLeadWait = 4;        // seconds to stand at each mark for the companion
 
 }  // namespace
@@ -159,14 +162,13 @@ void Bot::leadStep(platform::World& world, const Sight& sight, const Goal& goal)
     return;
   }
   if (behind > kCompanionFetch) {
+    atHome_ = false;
     hands_.goTo(world, sight, goal.companion, kCompanionWait * 0.5f, false);
     return;
   }
   const glm::vec3 home = goal.point;
   const float toHome = BotSteering::flatDistance(sight.position, home);
-  if (toHome > kPastHome * 2) {
-    leadBeyond_ = true;
-    leadWaitSince_ = -1;
+  if (!atHome_ && toHome > kNearHome) {
     if (behind > kCompanionWait) {
       hands_.stop(world);
     } else {
@@ -174,16 +176,24 @@ void Bot::leadStep(platform::World& world, const Sight& sight, const Goal& goal)
     }
     return;
   }
-  // At home: walk through it to a mark past its centre, away from the companion, so that the
-  // companion following crosses into home; then back into home's middle, and again.
-  glm::vec2 away(home.x - goal.companion.x, home.z - goal.companion.z);
-  away = glm::length(away) > 0.5f ? glm::normalize(away) : glm::vec2(0, 1);
-  const glm::vec3 mark = leadBeyond_ ? home + glm::vec3(away.x, 0, away.y) * kPastHome : home;
+  // At home: walk through it to a mark well past its centre, away from the companion, so that
+  // the companion coming after crosses into home; then back into home's middle, and again.
+  if (!atHome_) {
+    atHome_ = true;
+    leadBeyond_ = true;
+    leadWaitSince_ = -1;
+    glm::vec2 away(home.x - goal.companion.x, home.z - goal.companion.z);
+    leadAway_ = glm::length(away) > 0.5f ? glm::normalize(away) : glm::vec2(0, 1);
+  }
+  const glm::vec3 mark = leadBeyond_ ? home + glm::vec3(leadAway_.x, 0, leadAway_.y) * kPastHome : home;
   if (hands_.goTo(world, sight, mark, 1, false)) {
     if (leadWaitSince_ < 0) leadWaitSince_ = sight.now;
     if (sight.now - leadWaitSince_ > kLeadWait) {
       leadBeyond_ = !leadBeyond_;
       leadWaitSince_ = -1;
+      // The next leg out leads away from where the companion stands now.
+      glm::vec2 away(home.x - goal.companion.x, home.z - goal.companion.z);
+      if (glm::length(away) > 0.5f) leadAway_ = glm::normalize(away);
     }
   }
 }

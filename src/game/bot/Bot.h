@@ -50,7 +50,9 @@ class Bot {
   glm::vec3 fleeTo_{0};
   double busyUntil_ = 0;         // eating or another action that wants the creature still
   double lastPress_ = -1e9;      // at the last panel or button press
+  bool atHome_ = false;          // leading: home reached, leading the companion through it
   bool leadBeyond_ = true;       // leading: aiming past home (true) or at its centre
+  glm::vec2 leadAway_{0, 1};     // leading: the flat direction of the leg past home
   double leadWaitSince_ = -1;    // leading: when the creature began waiting at its mark
   std::optional<float> allowed_; // the countdown when the level began, seconds
   std::optional<int> coinsAtStart_;

@@ -11,6 +11,7 @@ namespace game::bot {
 
 namespace {
 
+constexpr float kPredatorDetour = 400;  // metres a predator counts as farther than prey when choosing
 constexpr float kThreatRange = 10;        // metres: a predator this close is fought first
 constexpr float kEatBelow = 0.7f;         // eat a kill at hand when health is below this share of full
 constexpr float kHealBelow = 0.6f;        // go to a kill to eat it when below this
@@ -65,15 +66,16 @@ const SeenAnimal* BotPlanner::prey(const Sight& sight) {
   float nearestDistance = std::numeric_limits<float>::max();
   for (const SeenAnimal& a : sight.animals) {
     if (!a.alive || a.spared) continue;
+    // A name that stands for a whole kind ("Wolf" in "the Alpha Wolf") is no name of one
+    // animal: only the longest name the text holds picks a target.
     if (mentions(sight.objective, a.name) && (named == nullptr || a.name.size() > named->name.size())) named = &a;
-    const float d = BotSteering::flatDistance(a.position, sight.position);
+    // Prey before predators: the easy kills come first and leave food for the hard fights.
+    const float d = BotSteering::flatDistance(a.position, sight.position) + (a.wild ? kPredatorDetour : 0.0f);
     if (d < nearestDistance) {
       nearestDistance = d;
       nearest = &a;
     }
   }
-  // A name that stands for a whole kind ("Wolf" in "the Alpha Wolf") is no name of one animal:
-  // only the longest name the text holds picks a target.
   return named != nullptr ? named : nearest;
 }
 
@@ -82,6 +84,20 @@ const SeenAnimal* BotPlanner::threat(const Sight& sight, float range) {
   float best = range;
   for (const SeenAnimal& a : sight.animals) {
     if (!a.alive || a.spared || !a.wild) continue;
+    const float d = BotSteering::flatDistance(a.position, sight.position);
+    if (d < best) {
+      best = d;
+      closest = &a;
+    }
+  }
+  return closest;
+}
+
+const SeenAnimal* BotPlanner::meal(const Sight& sight) {
+  const SeenAnimal* closest = nullptr;
+  float best = kCarcassRange;
+  for (const SeenAnimal& a : sight.animals) {
+    if (!a.alive || a.spared || a.wild) continue;
     const float d = BotSteering::flatDistance(a.position, sight.position);
     if (d < best) {
       best = d;
@@ -123,7 +139,9 @@ Goal BotPlanner::plan(const Sight& sight) const {
   if (!sight.joystick) return {};  // the controls are away (the bridge burning, the end)
   const float health = sight.health / sight.maxHealth;
   if (const SeenAnimal* a = threat(sight, kThreatRange); a != nullptr && !sight.flying) {
-    if (health < kFleeBelow) {
+    // Flight only helps where there is food to heal on: a kill lying about, or prey to make one.
+    const bool foodToBe = carcass(sight, kCarcassRange) != nullptr || meal(sight) != nullptr;
+    if (health < kFleeBelow && foodToBe) {
       // Away from the predator, far enough that it gives up the chase.
       glm::vec2 away(sight.position.x - a->position.x, sight.position.z - a->position.z);
       away = glm::length(away) > 0.1f ? glm::normalize(away) : glm::vec2(0, 1);
@@ -143,6 +161,7 @@ Goal BotPlanner::plan(const Sight& sight) const {
   }
   if (health < kHealBelow && threat(sight, kSafeRange) == nullptr) {
     if (const SeenAnimal* food = carcass(sight, kCarcassRange)) return reach(food->position, 0.8f, "go to a kill to eat");
+    if (const SeenAnimal* a = meal(sight)) return hunt(*a, "hunt prey to eat");
   }
   if (sight.drinkOffered && sight.stamina < 0.3f) return press("HUD/AbilityButtons/DrinkButton", "drink");
 

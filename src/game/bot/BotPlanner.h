@@ -45,6 +45,8 @@ class BotPlanner {
  private:
   [[nodiscard]] Goal tutorial(const Sight& sight) const;
   [[nodiscard]] static const SeenAnimal* threat(const Sight& sight, float range);
+  // The nearest prey (no predator) that may be hunted, within the range kills are gone back for.
+  [[nodiscard]] static const SeenAnimal* meal(const Sight& sight);
   // The nearest carcass still to be eaten, within `range` metres; null when none.
   [[nodiscard]] static const SeenAnimal* carcass(const Sight& sight, float range);
   [[nodiscard]] static const SeenPlace* place(const Sight& sight, const std::string& tag);
