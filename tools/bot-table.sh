@@ -20,5 +20,5 @@ for what in $(seq 1 20) free; do
     continue
   fi
   # bot result: level 2 won in 83 s of 240 s; kills 3, coins 412, health 80 of 100; task: ...
-  echo "$line" | sed 's/ of 0 s;/ of - s;/' | perl -ne 'print "| $2 | $10 | $5 s | $4 s | $6 | $7 | $8 of $9 | $3 |\n" if /^bot result: (level )?(\d+|free mode) (won|lost) in (-?\d+) s of (\d+|-) s; kills (\d+), coins (-?\d+), health (\d+) of (\d+); task: (.*)$/'
+  echo "$line" | sed 's/ of 0 s;/ of - s;/' | perl -ne 'print "| $2 | $10 | $5 s | $4 s | $6 | $7 | $8 of $9 | $3 |\n" =~ s/\| - s \|/| no countdown |/r if /^bot result: (level )?(\d+|free mode) (won|lost) in (-?\d+) s of (\d+|-) s; kills (\d+), coins (-?\d+), health (\d+) of (\d+); task: (.*)$/'
 done

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "level/GameManager.h"
 #include "menu/CurrencyManager.h"
@@ -59,7 +58,6 @@ void Bot::steer(platform::World& world) {
     return;
   }
   const Goal goal = planner_.plan(sight);
-  if (std::getenv("BOT_DEBUG") && static_cast<int>(sight.now * 60) % 60 == 0) platform::log::info("dbg t={} pos=({:.0f},{:.0f},{:.0f}) fly={} joy={} start={} t1={} places={} animals={} goal={} hp={} comp=({:.0f},{:.0f})", sight.now, sight.position.x, sight.position.y, sight.position.z, sight.flying, sight.joystick, sight.startPanel, sight.task1Done, sight.places.size(), sight.animals.size(), goal.why, sight.health, sight.companion ? sight.companion->x : -999.f, sight.companion ? sight.companion->z : -999.f);
   if (doing_ != goal.why) {
     doing_ = goal.why;
     if (!doing_.empty()) platform::log::info("bot: {}", doing_);
@@ -140,7 +138,6 @@ void Bot::huntStep(platform::World& world, const Sight& sight, glm::vec3 target)
   }
   const float error = std::abs(BotSteering::headingError(sight, target));
   hands_.face(world, sight, target, 0, distance > kCloseIn ? 0.5f : 0.0f);
-  if (std::getenv("BOT_DEBUG") && static_cast<int>(sight.now * 60) % 30 == 0) platform::log::info("fight d={:.1f} err={:.0f} claw={} fire={} hp={}", distance, BotSteering::headingError(sight, target), sight.clawReady, sight.fireReady, sight.health);
   if (distance < kClawReach && error < kClawArc && sight.clawReady) hands_.press(world, kClaw);
   if (error < kFireArc && sight.fireReady) hands_.press(world, kFire);
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include "platform/core/Log.h"
 
 #include "game/RunRecord.h"
 #include "game/bot/BotPerception.h"
@@ -129,7 +127,6 @@ bool BotSteering::goTo(platform::World& world, const Sight& sight, glm::vec3 tar
   const float error = headingError(sight, next);
   // Slow down for sharp turns and for the last metres, so the creature does not circle.
   const float speed = std::abs(error) > 60 ? 0.15f : std::clamp(distance / 3.0f, 0.35f, 1.0f);
-  if (std::getenv("BOT_DEBUG") && static_cast<int>(sight.now * 60) % 60 == 0) platform::log::info("walk next=({:.1f},{:.1f},{:.1f}) err={:.0f} route={} dist={:.1f} stalls={}", next.x, next.y, next.z, error, route_.size(), distance, stalls_);
   axes(world, error * kWalkTurnGain, speed);
   return false;
 }
