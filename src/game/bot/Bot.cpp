@@ -1,5 +1,6 @@
 #include "game/bot/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,7 @@ constexpr const char* kClaw = "HUD/AbilityButtons/AttackButtons/ClawButton";
 constexpr const char* kFire = "HUD/AbilityButtons/AttackButtons/FireButton";
 constexpr const char* kEat = "HUD/AbilityButtons/EatButton";
 constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
+constexpr float kBelowTheWorld = -10;   // metres: lower than any ground of the landscape
 constexpr double kPressGap = 0.6;      // seconds between panel presses, as a player's taps
 constexpr double kEatingTakes = 5;     // seconds the creature stands still to eat
 constexpr float kClawReach = 3.5f;     // metres to an animal's centre within which the claw lands (a bear's is far)
@@ -25,6 +27,8 @@ constexpr float kFireReach = 5.5f;     // metres within which fire reaches
 constexpr float kClawArc = 30;         // degrees off the heading within which the claw lands
 constexpr float kFireArc = 20;         // and the fire
 constexpr float kCloseIn = 2.2f;       // metres the creature closes to before it strikes
+constexpr double kChaseFor = 25;       // seconds of chasing one animal without a blow before giving it up
+constexpr double kLeaveOutran = 60;    // seconds an animal given up is left for others
 constexpr float kKeepFocus = 6;        // metres: an animal fought this close stays the target
 constexpr float kCompanionWait = 30;   // metres: a companion farther behind is waited for (it runs back past 20 m)
 constexpr float kCompanionFetch = 45;  // metres: farther than this, the creature goes back for it (it stops following past 60 m)
@@ -57,7 +61,12 @@ void Bot::steer(platform::World& world) {
     finish(world, sight);
     return;
   }
+  for (SeenAnimal& a : sight.animals) {
+    const auto it = outran_.find(a.object);
+    a.outran = it != outran_.end() && sight.now < it->second;
+  }
   const Goal goal = planner_.plan(sight);
+  watchChase(sight, goal);
   if (doing_ != goal.why) {
     doing_ = goal.why;
     if (!doing_.empty()) platform::log::info("bot: {}", doing_);
@@ -65,7 +74,26 @@ void Bot::steer(platform::World& world) {
   act(world, sight, goal);
 }
 
+void Bot::watchChase(const Sight& sight, const Goal& goal) {
+  const platform::GameObject* hunted = goal.kind == Goal::Kind::Hunt && goal.animal != nullptr ? goal.animal->object : nullptr;
+  if (hunted != chased_) {
+    chased_ = hunted;
+    chaseSince_ = sight.now;
+  }
+  if (hunted != nullptr && sight.now - std::max(chaseSince_, lastStrike_) > kChaseFor) {
+    outran_[hunted] = sight.now + kLeaveOutran;
+    chased_ = nullptr;
+  }
+}
+
 void Bot::act(platform::World& world, const Sight& sight, const Goal& goal) {
+  // Fallen below the landscape (a hole under deep water): take off, which climbs to the flight
+  // slider's height, back above the ground.
+  if (sight.position.y < kBelowTheWorld && !sight.flying) {
+    hands_.stop(world);
+    hands_.press(world, kFlyButton);
+    return;
+  }
   if (sight.now < busyUntil_) {
     hands_.stop(world);
     return;
@@ -138,8 +166,8 @@ void Bot::huntStep(platform::World& world, const Sight& sight, glm::vec3 target)
   }
   const float error = std::abs(BotSteering::headingError(sight, target));
   hands_.face(world, sight, target, 0, distance > kCloseIn ? 0.5f : 0.0f);
-  if (distance < kClawReach && error < kClawArc && sight.clawReady) hands_.press(world, kClaw);
-  if (error < kFireArc && sight.fireReady) hands_.press(world, kFire);
+  if (distance < kClawReach && error < kClawArc && sight.clawReady && hands_.press(world, kClaw)) lastStrike_ = sight.now;
+  if (error < kFireArc && sight.fireReady && hands_.press(world, kFire)) lastStrike_ = sight.now;
 }
 
 void Bot::burnStep(platform::World& world, const Sight& sight, glm::vec3 bridge) {

@@ -11,6 +11,7 @@
 // with exit code 0 for a won level (free mode: ended by time, at least one kill) and
 // kLostExit otherwise.
 
+#include <map>
 #include <string>
 
 #include "game/bot/BotPerception.h"
@@ -35,6 +36,8 @@ class Bot {
   [[nodiscard]] const std::string& result() const { return result_; }
 
  private:
+  // Gives up an animal chased too long without a blow (it outruns the creature).
+  void watchChase(const Sight& sight, const Goal& goal);
   void act(platform::World& world, const Sight& sight, const Goal& goal);
   void huntStep(platform::World& world, const Sight& sight, glm::vec3 target);
   void burnStep(platform::World& world, const Sight& sight, glm::vec3 bridge);
@@ -45,7 +48,11 @@ class Bot {
   BotPlanner planner_;
   BotSteering hands_;
   std::string doing_;            // the last goal's words, logged when they change
-  const platform::GameObject* focus_ = nullptr;  // the animal being fought
+  const platform::GameObject* focus_ = nullptr;   // the animal being fought
+  const platform::GameObject* chased_ = nullptr;  // the animal hunted now, since chaseSince_
+  double chaseSince_ = 0;
+  double lastStrike_ = -1e9;     // seconds of play at the last claw or fire press
+  std::map<const platform::GameObject*, double> outran_;  // animals given up, until when
   bool fleeing_ = false;         // flying off from predators to fleeTo_
   glm::vec3 fleeTo_{0};
   double busyUntil_ = 0;         // eating or another action that wants the creature still

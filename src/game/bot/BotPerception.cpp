@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/render/MiniMapItem.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 #include "ui/GameUIManager.h"
 
@@ -120,6 +121,8 @@ Sight BotPerception::look(platform::World& world) const {
   }
 
   // ---- animals: alive ones by their health bars, carcasses lying still ----
+  const platform::Terrain* ground = platform::Terrain::find(world);
+  const float waterLevel = ground != nullptr && ground->heightmap ? ground->heightmap->waterLevel() : -1e9f;
   for (const EnemyAI* animal : world.findAll<EnemyAI>()) {
     const platform::GameObject& o = animal->gameObject();
     const auto* health = o.getComponent<Tamsu_Health>();
@@ -130,6 +133,7 @@ Sight BotPerception::look(platform::World& world) const {
     seen.wild = animal->WildAnimal;
     seen.alive = health == nullptr || health->HitPoints > 0;
     seen.spared = seen.alive && animal->Dead;
+    seen.inWater = seen.position.y < waterLevel;
     const platform::GameObject* food = o.findChild("Food");
     seen.food = !seen.alive && food != nullptr && food->activeInHierarchy() && !o.isInside(creature->gameObject());
     sight.animals.push_back(seen);

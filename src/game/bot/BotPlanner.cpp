@@ -69,8 +69,10 @@ const SeenAnimal* BotPlanner::prey(const Sight& sight) {
     // A name that stands for a whole kind ("Wolf" in "the Alpha Wolf") is no name of one
     // animal: only the longest name the text holds picks a target.
     if (mentions(sight.objective, a.name) && (named == nullptr || a.name.size() > named->name.size())) named = &a;
-    // Prey before predators: the easy kills come first and leave food for the hard fights.
-    const float d = BotSteering::flatDistance(a.position, sight.position) + (a.wild ? kPredatorDetour : 0.0f);
+    // Prey before predators: the easy kills come first and leave food for the hard fights; an
+    // animal that outran the creature, or wades in deep water, comes after both.
+    const float d = BotSteering::flatDistance(a.position, sight.position) + (a.wild ? kPredatorDetour : 0.0f) +
+                    (a.outran || a.inWater ? 2 * kPredatorDetour : 0.0f);
     if (d < nearestDistance) {
       nearestDistance = d;
       nearest = &a;
@@ -97,7 +99,7 @@ const SeenAnimal* BotPlanner::meal(const Sight& sight) {
   const SeenAnimal* closest = nullptr;
   float best = kCarcassRange;
   for (const SeenAnimal& a : sight.animals) {
-    if (!a.alive || a.spared || a.wild) continue;
+    if (!a.alive || a.spared || a.wild || a.outran || a.inWater) continue;
     const float d = BotSteering::flatDistance(a.position, sight.position);
     if (d < best) {
       best = d;

@@ -34,6 +34,8 @@ struct SeenAnimal {
   bool alive = true;   // false: a carcass (or a spared animal, which is left alone)
   bool spared = false; // pacified by the level: only wanders, never to be hunted
   bool food = false;   // a carcass that may still be eaten
+  bool outran = false; // chased a while in vain (marked by the bot): other prey first
+  bool inWater = false; // wading in deep water, where the creature does not follow
 };
 
 struct Sight {
