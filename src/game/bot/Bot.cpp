@@ -19,7 +19,6 @@ constexpr const char* kClaw = "HUD/AbilityButtons/AttackButtons/ClawButton";
 constexpr const char* kFire = "HUD/AbilityButtons/AttackButtons/FireButton";
 constexpr const char* kEat = "HUD/AbilityButtons/EatButton";
 constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
-constexpr float kBelowTheWorld = -10;   // metres: lower than any ground of the landscape
 constexpr double kPressGap = 0.6;      // seconds between panel presses, as a player's taps
 constexpr double kEatingTakes = 5;     // seconds the creature stands still to eat
 constexpr float kClawReach = 3.5f;     // metres to an animal's centre within which the claw lands (a bear's is far)
@@ -87,13 +86,6 @@ void Bot::watchChase(const Sight& sight, const Goal& goal) {
 }
 
 void Bot::act(platform::World& world, const Sight& sight, const Goal& goal) {
-  // Fallen below the landscape (a hole under deep water): take off, which climbs to the flight
-  // slider's height, back above the ground.
-  if (sight.position.y < kBelowTheWorld && !sight.flying) {
-    hands_.stop(world);
-    hands_.press(world, kFlyButton);
-    return;
-  }
   if (sight.now < busyUntil_) {
     hands_.stop(world);
     return;
