@@ -62,7 +62,10 @@ Sight BotPerception::look(platform::World& world) const {
   Sight sight;
   sight.now = world.time().unscaledTime;
   BlendTreeController* creature = BlendTreeController::Instance.get();
-  if (creature == nullptr || !GameUIManager::Instance || !creature->gameObject().activeInHierarchy()) return sight;
+  if (creature == nullptr || !GameUIManager::Instance || &creature->gameObject().world() != &world ||
+      !creature->gameObject().activeInHierarchy()) {
+    return sight;
+  }
   sight.playing = true;
 
   const platform::Transform& body = creature->transform();
@@ -76,7 +79,9 @@ Sight BotPerception::look(platform::World& world) const {
   if (creature->StaminaBar) sight.stamina = creature->StaminaBar->fillAmount;
 
   // ---- panels and texts ----
-  sight.tutorial = static_cast<bool>(GameTutorial::Instance);
+  // Only the tutorial of this game counts (a class-wide field can outlive another world).
+  sight.tutorial = GameTutorial::Instance && &GameTutorial::Instance->gameObject().world() == &world &&
+                   GameTutorial::Instance->gameObject().activeInHierarchy();
   if (sight.tutorial) {
     static const std::string kUi = "Levels/Level1/TutorialUI/";
     for (const char* button : {"ObjectivePanel/NextButton", "ObjectivePanel/OkButton", "JoystickIntro/OkButton", "AttackIntro/OkButton"}) {
@@ -138,7 +143,8 @@ Sight BotPerception::look(platform::World& world) const {
     seen.food = !seen.alive && food != nullptr && food->activeInHierarchy() && !o.isInside(creature->gameObject());
     sight.animals.push_back(seen);
   }
-  if (LionesFollow* companion = LionesFollow::Instance.get(); companion != nullptr && companion->isActiveAndEnabled()) {
+  if (LionesFollow* companion = LionesFollow::Instance.get();
+      companion != nullptr && &companion->gameObject().world() == &world && companion->isActiveAndEnabled()) {
     sight.companion = companion->transform().position();
   }
   return sight;
