@@ -21,7 +21,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
       ->check(CLI::IsMember({"career", "free"}));
   cli.add_option("--level", line.level, "The career level to play, counted from 1");
   cli.add_option("--creature", line.creature, "The creature to play, counted from 0");
-  cli.add_flag("--autoplay", line.autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
+  cli.add_flag("--autoplay", line.autoplay,
+               "Play the level (or free mode) to its end by itself, print the result line and quit (exit 0: won)");
+  cli.add_flag("--demo", line.demo, "Play a short flight by itself: walk forward, then take off (screenshots)")->excludes("--autoplay");
   cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
       ->check(CLI::ExistingFile);
   cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
@@ -36,7 +38,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--replay", line.replay, "Play a recorded run again (headless or drawn) and print its end state's hash")
       ->check(CLI::ExistingFile)
       ->excludes(record, sceneFile)
-      ->excludes("--autoplay", "--input-script", "--press", "--mode", "--level", "--creature", "--scene", "--seed");
+      ->excludes("--autoplay", "--demo", "--input-script", "--press", "--mode", "--level", "--creature", "--scene", "--seed");
 
   ParsedCommandLine parsed;
   try {

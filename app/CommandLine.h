@@ -19,7 +19,8 @@ struct CommandLine {
   bool headless = false;
   bool fast = false;
   bool fullscreen = false;
-  bool autoplay = false;
+  bool autoplay = false;  // --autoplay: the bot plays the level to its end
+  bool demo = false;      // --demo: the short take-off flight
   std::string inputScript;
   bool noAds = false;
   bool timings = false;  // --timings: print the start-up milestones

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "game/Autoplay.h"
+#include "game/DemoFlight.h"
 #include "game/GameWorld.h"
 #include "game/InputScript.h"
 #include "game/Recorder.h"
 #include "game/Replayer.h"
 #include "game/RunTimings.h"
+#include "game/bot/Bot.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -186,7 +187,8 @@ int main(int argc, char** argv) {
     if (recorder) recorder->setStart(choice, scene);
   }
 
-  game::Autoplay autoplay;
+  game::bot::Bot bot;
+  game::DemoFlight demo;
   std::optional<game::InputScript> script;
   if (!line.inputScript.empty()) {
     try {
@@ -217,7 +219,8 @@ int main(int argc, char** argv) {
       last += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
       std::this_thread::sleep_until(last);
     }
-    if (line.autoplay) autoplay.steer(*world);
+    if (line.autoplay) bot.steer(*world);
+    if (line.demo) demo.steer(*world);
     if (script) script->play(*world);
     pressButtons(*world, line.presses, nextPress);
     const bool lastFrame = (line.frames && frame + 1 >= *line.frames) ||

@@ -3,14 +3,17 @@
 // and refused when it was made on other content.
 
 #include <fstream>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include "game/Autoplay.h"
+#include "game/DemoFlight.h"
 #include "game/GameWorld.h"
 #include "game/Recorder.h"
 #include "game/Replayer.h"
 #include "game/RunRecord.h"
+#include "game/bot/Bot.h"
 #include "platform/core/World.h"
 #include "platform/save/KeyValueStore.h"
 #include "support/TempDir.h"
@@ -28,16 +31,18 @@ game::WorldOptions optionsIn(const test::TempDir& data, std::uint64_t seed) {
   return options;
 }
 
-// A scripted run: the take-off demo (axes, the Return key, the fly button) for `seconds`.
+// A scripted run for `seconds`: the take-off demo (axes, the Return key, the fly button) or the
+// autoplay bot (axes and the HUD's buttons, as it plays the level).
+template <class Player = game::DemoFlight>
 game::RunRecord recordRun(const game::StartChoice& start, double seconds, std::uint64_t seed) {
   test::TempDir data;
   auto world = game::buildWorld(optionsIn(data, seed));
   game::Recorder recorder(*world, EMBERWING_CONTENT_DIR);
   EXPECT_TRUE(game::startRun(*world, start, game::kGameScene));
   recorder.setStart(start, game::kGameScene);
-  game::Autoplay bot;
+  Player player;
   for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-    bot.steer(*world);
+    player.steer(*world);
     world->runFrame(kFrame);
     recorder.frameRan(kFrame);
   }
@@ -103,6 +108,21 @@ TEST(Replay, TheRecordedSaveReplacesTheFoldersAllOrNothing) {
   game::Replayer whole(record, EMBERWING_CONTENT_DIR);
   ASSERT_TRUE(whole.start(*next));
   EXPECT_EQ(platform::KeyValueStore::of(*next).getInt("lvlunlock"), 7);
+}
+
+TEST(Replay, ABotsHuntReplaysToTheSameState) {
+  // Level 2's hunt: the bot closes the start panel, walks to the goats and claws and burns them.
+  const game::RunRecord made = recordRun<game::bot::Bot>({.mode = 0, .level = 2, .creature = 0}, 30, 5);
+  std::set<std::string> pressed;
+  for (const auto& frame : made.frames) pressed.insert(frame.presses.begin(), frame.presses.end());
+  EXPECT_TRUE(pressed.contains("HUD/StartObjectivePanel/OkButton"));
+  std::string all;
+  for (const auto& p : pressed) all += p + " ";
+  EXPECT_TRUE(pressed.contains("HUD/AbilityButtons/AttackButtons/ClawButton") ||
+              pressed.contains("HUD/AbilityButtons/AttackButtons/FireButton"))
+      << "the bot reached an animal and struck; pressed: " << all;
+  test::TempDir data;
+  EXPECT_EQ(game::hex(game::replayRun(made, optionsIn(data, 0))), game::hex(*made.stateHash));
 }
 
 TEST(Replay, ARecordFromOtherContentIsRefused) {
