@@ -60,6 +60,7 @@ std::unique_ptr<platform::World> buildWorld(const WorldOptions& options) {
   platform::WorldConfig config;
   config.contentDir = options.contentDir;
   config.dataDir = options.dataDir;
+  config.cacheDir = options.cacheDir;
   config.seed = options.seed;
   config.headless = options.engine.drawing == platform::Drawing::None;
   auto world = std::make_unique<platform::World>(config);

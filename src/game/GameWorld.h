@@ -31,6 +31,7 @@ constexpr int kBadContentExit = 2;  // exit code: a content or settings file is 
 struct WorldOptions {
   std::filesystem::path contentDir;  // the content folder
   std::filesystem::path dataDir;     // the player's data folder: save file, analytics, caches
+  std::filesystem::path cacheDir;    // the caches somewhere else (tests share one); empty: dataDir
   std::uint64_t seed = 5489u;        // the game's random numbers and the advert network's
   platform::EngineOptions engine;    // headless, offscreen or windowed, and how it presents
   // Frames wait for the loading thread, so a run that is not in real time (--fast, tests)

@@ -6,6 +6,9 @@
 #include <iterator>
 #include <vector>
 
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -96,7 +99,8 @@ std::optional<NavMeshData> NavMeshCache::read(const std::filesystem::path& file,
 bool NavMeshCache::write(const std::filesystem::path& file, std::uint64_t key, const NavMeshData& mesh) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path temp = file.string() + ".tmp";
+  // A temporary file of this process's own: two games sharing the folder never write into one.
+  const std::filesystem::path temp = fmt::format("{}.{}.tmp", file.string(), ::getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) {
