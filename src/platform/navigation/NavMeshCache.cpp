@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <fmt/format.h>
@@ -54,13 +53,17 @@ void put(std::ofstream& out, const T& value) {
 std::optional<NavMeshData> NavMeshCache::read(const std::filesystem::path& file, std::uint64_t key) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto reject = [&](const char* why) -> std::optional<NavMeshData> {
     log::warn("{}: navigation mesh cache ignored ({}); building the mesh again", file.string(), why);
     return std::nullopt;
   };
-  if (!in.good() && !in.eof()) return reject("cannot be read");
+  // The whole file in one read (a copy byte by byte took as long as the rest of the loading).
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) return reject("cannot be read");
+  std::vector<char> bytes(size);
+  std::ifstream in(file, std::ios::binary);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) return reject("cannot be read");
 
   Reader r(bytes);
   std::array<char, 8> magic{};
