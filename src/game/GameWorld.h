@@ -31,7 +31,6 @@ constexpr int kBadContentExit = 2;  // exit code: a content or settings file is 
 struct WorldOptions {
   std::filesystem::path contentDir;  // the content folder
   std::filesystem::path dataDir;     // the player's data folder: save file, analytics, caches
-  std::filesystem::path cacheDir;    // the caches somewhere else (tests share one); empty: dataDir
   std::uint64_t seed = 5489u;        // the game's random numbers and the advert network's
   platform::EngineOptions engine;    // headless, offscreen or windowed, and how it presents
   // Frames wait for the loading thread, so a run that is not in real time (--fast, tests)
@@ -42,6 +41,7 @@ struct WorldOptions {
   // (else from the system's time at the start). docs/architecture.md, "Repeatable runs".
   bool repeatable = false;
   std::optional<std::uint64_t> clockStart;  // LocalClock ticks
+  std::filesystem::path cacheDir{};         // the caches somewhere else (tests share one); empty: dataDir
 };
 
 // Builds the world. EngineStartError when it cannot start: bad settings (exit 2), no display
