@@ -30,6 +30,8 @@ test_packages=(
   libtsan2
   # the sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) and the libFuzzer targets
   clang-14 libclang-rt-14-dev
+  # the SQLite shell: a whole-program check opens a level in a save before it plays
+  sqlite3
 )
 
 if [[ "${1:-}" == "--tests" ]]; then packages+=("${test_packages[@]}"); fi

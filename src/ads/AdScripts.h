@@ -1,5 +1,6 @@
 #pragma once
-// Registers the advertising scripts: the ad manager and the rewarded-advert requester.
+// Registers the advertising and analytics scripts: the ad manager, the rewarded-advert requester
+// and the analytics start-up.
 
 namespace platform {
 class TypeRegistry;

@@ -136,6 +136,36 @@ CASES
     grep -q 'events in 1 sessions' "$work/out" && grep -q 'level_startLevel1' "$work/out" ||
       { cat "$work/out"; echo "the summary does not show the run's events"; exit 1; }
     ;;
+  prints_the_events_of_a_career_way)
+    # The way of a player as scripted clicks from the splash: play, confirm the creature,
+    # career, level 3 (its flight to the ruined tower won), next, level 4 started. --events then
+    # prints exactly those events, in order, as the last session. Level 3 is open in the save
+    # (the store's documented table, docs/save-format.md) as two won levels would leave it.
+    "$game" --headless --fast --frames 1 --data-dir "$work/data" 2>/dev/null
+    sqlite3 "$work/data/prefs.sqlite3" "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES('lvlunlock', 1, 3)"
+    cat >"$work/way.json" <<'STEPS'
+{"steps": [
+ {"at": 2.5, "press": "Canvas/ChangenameBox/Window/CloseButton"},
+ {"at": 3.0, "press": "Canvas/MainMenuPanel/PlayButton"},
+ {"at": 3.5, "press": "Canvas/PlayerSelectionPanel/SelectButton"},
+ {"at": 4.0, "press": "Canvas/ModeSelectionPanel/CareerButton"},
+ {"at": 4.5, "press": "Canvas/LevelSelectionPanel/Grid/Level3"},
+ {"at": 7.0, "press": "HUD/StartObjectivePanel/OkButton"},
+ {"at": 7.2, "press": "HUD/AbilityButtons/FlyButton"},
+ {"at": 8.4, "hold": "Vertical", "value": 1},
+ {"at": 13.4, "hold": "Vertical", "value": 0},
+ {"at": 30.0, "press": "HUD/LevelCompletePanel/NextLevelButton"}
+]}
+STEPS
+    "$game" --headless --fast --seed 1 --no-ads --input-script "$work/way.json" --game-seconds 33 --data-dir "$work/data" 2>"$work/err"
+    if grep -q 'no active button' "$work/err"; then cat "$work/err"; echo "a click of the way found no button"; exit 1; fi
+    "$game" --events --data-dir "$work/data" >"$work/out"
+    grep -q ': 7 events in 1 sessions$' "$work/out" || { cat "$work/out"; echo "not the way's 7 events in one session"; exit 1; }
+    sed -n '/^last session/,$p' "$work/out" | awk 'NR > 1 {print $3}' >"$work/names"
+    printf '%s\n' PlayBtn_clicked OnSelectPlayer_clicked OnCareerMode_clicked level_startLevel3 level_endLevel3 \
+      LevelComplete_NextBtnLevel3 level_startLevel4 >"$work/expected"
+    diff "$work/expected" "$work/names" || { cat "$work/out"; echo "the last session is not the way's sequence"; exit 1; }
+    ;;
   headless_run_is_quiet)
     # Headless there is no sound device: the game plays silently and says nothing about sound (a
     # fixed seed, so the advert network's chosen share of failed loads logs nothing here).

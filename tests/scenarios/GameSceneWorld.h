@@ -3,6 +3,7 @@
 // every service, the silent sound mix, analytics, adverts, navigation), on the real content,
 // started in the game scene with the mode, level and creature a menu would have chosen.
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,9 +24,11 @@ struct GameSceneWorld {
   GameSceneWorld(int mode, int level, int creature, int scene = game::kGameScene)
       : GameSceneWorld(game::StartChoice{.mode = mode, .level = level, .creature = creature}, scene) {}
   // A start as the command line makes it: what the choice leaves out takes the fresh menu's.
-  explicit GameSceneWorld(const game::StartChoice& choice, int scene = game::kGameScene) {
+  // contentDir: the game's content unless a test brings a changed copy.
+  explicit GameSceneWorld(const game::StartChoice& choice, int scene = game::kGameScene,
+                          const std::filesystem::path& contentDir = EMBERWING_CONTENT_DIR) {
     game::WorldOptions options;
-    options.contentDir = EMBERWING_CONTENT_DIR;
+    options.contentDir = contentDir;
     options.dataDir = data.path();
     options.cacheDir = EMBERWING_TEST_CACHE_DIR;  // a mesh baked once, read by every later test
     world = game::buildWorld(options);
