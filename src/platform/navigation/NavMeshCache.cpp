@@ -58,9 +58,9 @@ std::optional<NavMeshData> NavMeshCache::read(const std::filesystem::path& file,
     return std::nullopt;
   };
   // The whole file in one read (a copy byte by byte took as long as the rest of the loading).
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  const std::uintmax_t fileSize = std::filesystem::file_size(file, ec);
   if (ec) return reject("cannot be read");
-  std::vector<char> bytes(size);
+  std::vector<char> bytes(fileSize);
   std::ifstream in(file, std::ios::binary);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) return reject("cannot be read");
