@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
-constexpr const char* kModeKey = "ModeToPlay";  // 0 career, 1 free mode
-constexpr int kCareerMode = 0;
+constexpr const char* kCreatureTag = "Player";
+constexpr const char* kPlayModeKey = "ModeToPlay";  // 0 career, 1 free mode
+constexpr int kCareerPlayMode = 0;
 constexpr int kWanderReach = 50;          // metres: a wander or flee offset on each axis, −50 to 50
 constexpr double kWanderSeconds = 90;     // a wander target is kept this long
 constexpr double kStrikeWindUp = 1.5;     // seconds from a strike's start to its blow
@@ -54,7 +54,7 @@ std::span<const std::pair<std::string_view, EnemyAI::enemyStates>> enumNames(Ene
 void EnemyAI::start() {
   Dead = false;
   if (EnemyNameText) EnemyNameText->label = EnemyNameString;
-  if (!ThePlayer) ThePlayer = world().findWithTag(kPlayerTag);
+  if (!ThePlayer) ThePlayer = world().findWithTag(kCreatureTag);
   body_ = gameObject().getComponent<platform::Rigidbody>();
   voice_ = gameObject().getComponent<platform::AudioSource>();
   capsule_ = gameObject().getComponent<platform::CapsuleCollider>();
@@ -215,8 +215,8 @@ void EnemyAI::Die() {
   }
   ++GameManager::EnemyKilled;
   const auto* saved = world().service<platform::KeyValueStore>();
-  const int mode = saved != nullptr ? saved->getInt(kModeKey, kCareerMode) : kCareerMode;
-  if (mode == kCareerMode && LevelObjectivesChecker::Instance) {
+  const int mode = saved != nullptr ? saved->getInt(kPlayModeKey, kCareerPlayMode) : kCareerPlayMode;
+  if (mode == kCareerPlayMode && LevelObjectivesChecker::Instance) {
     LevelObjectivesChecker& checker = *LevelObjectivesChecker::Instance;
     if (EnemyNameString == checker.EnemyNameTokill) checker.Obj0 = true;
     checker.CheckKillCompletedOrNot();

@@ -20,16 +20,16 @@
 namespace {
 
 constexpr const char* kFollowPointTag = "FollowCube";
-constexpr const char* kHomeTag = "Home";
+constexpr const char* kMateHomeTag = "Home";
 constexpr float kStandNear = 10;      // metres from the follow point within which it stands
 constexpr float kRunBackBeyond = 20;  // metres beyond which it runs back
 constexpr float kRunBackSpeed = 9;    // m/s running back to the follow point
 constexpr float kBehindPoint = 2;     // metres short of the follow point it aims for
-constexpr double kStrikeWindUp = 1.5;  // seconds from a strike's start to its blow
-constexpr double kStrikeLands = 0.5;   // seconds from the blow to the attack volume switching on
-constexpr double kStrikeLive = 0.5;    // seconds the attack volume is on
+constexpr double kMateStrikeWindUp = 1.5;  // seconds from a strike's start to its blow
+constexpr double kMateStrikeLands = 0.5;   // seconds from the blow to the attack volume switching on
+constexpr double kMateStrikeLive = 0.5;    // seconds the attack volume is on
 
-constexpr std::array<std::pair<std::string_view, LionesFollow::enemyStates>, 4> kStateNames{{
+constexpr std::array<std::pair<std::string_view, LionesFollow::enemyStates>, 4> kMateStateNames{{
     {"Idle", LionesFollow::enemyStates::Idle},
     {"Chase", LionesFollow::enemyStates::Chase},
     {"Attack", LionesFollow::enemyStates::Attack},
@@ -39,7 +39,7 @@ constexpr std::array<std::pair<std::string_view, LionesFollow::enemyStates>, 4> 
 }  // namespace
 
 std::span<const std::pair<std::string_view, LionesFollow::enemyStates>> enumNames(LionesFollow::enemyStates) {
-  return kStateNames;
+  return kMateStateNames;
 }
 
 void LionesFollow::awake() {
@@ -146,19 +146,19 @@ void LionesFollow::Attack() {
 platform::Routine LionesFollow::AttackRoutine() {
   CurrentPlayerDamage = DamageRate;
   isAttacking = true;
-  co_await platform::waitForSeconds(kStrikeWindUp);
+  co_await platform::waitForSeconds(kMateStrikeWindUp);
   if (_anim) _anim->setTrigger("Attack");
   if (voice_) voice_->Play();
   if (body_) body_->setVelocity(glm::vec3(0.0f));
-  co_await platform::waitForSeconds(kStrikeLands);
+  co_await platform::waitForSeconds(kMateStrikeLands);
   if (attackTrigger) attackTrigger->setActive(true);
-  co_await platform::waitForSeconds(kStrikeLive);
+  co_await platform::waitForSeconds(kMateStrikeLive);
   if (attackTrigger) attackTrigger->setActive(false);
   isAttacking = false;
 }
 
 void LionesFollow::onTriggerEnter(const platform::Contact& other) {
-  if (other.tag == kHomeTag && LevelObjectivesChecker::Instance) LevelObjectivesChecker::Instance->MateIsHome = true;
+  if (other.tag == kMateHomeTag && LevelObjectivesChecker::Instance) LevelObjectivesChecker::Instance->MateIsHome = true;
 }
 
 void LionesFollow::stepTurn() { ax = ax >= 1 ? 0 : ax + time().deltaTime; }

@@ -41,7 +41,7 @@ constexpr float kClimbFactor = 30;          // climb velocity = 30 × Δt × Ver
 constexpr float kLandingForce = 40000;      // newtons, downward, each step while descending
 constexpr float kJumpForce = 20000;         // newtons, upward, one step
 constexpr double kTakeOffSettle = 0.5;      // seconds until the flying state is asserted again
-constexpr const char* kGroundTag = "Ground";
+constexpr const char* kGroundSurfaceTag = "Ground";
 constexpr const char* kEnemyTag = "Enemy";
 
 // Combat and feeding, seconds of game time after the press.
@@ -60,11 +60,7 @@ constexpr double kSmallPreyHealthShown = 3;
 constexpr double kDeathToEnd = 2;        // from the fall to the end of the level
 constexpr float kFoodHitPoints = 50;     // a meal heals this much (no cap at MaxHitPoints)
 constexpr int kTutorialLevel = 1;
-constexpr int kFreeMode = 1;             // "ModeToPlay"
-
-void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
+constexpr int kFreePlayMode = 1;         // "ModeToPlay"
 
 int modeToPlay(const platform::World& world) {
   const auto* saved = world.service<platform::KeyValueStore>();
@@ -74,7 +70,7 @@ int modeToPlay(const platform::World& world) {
 // The tutorial is career level 1. Free mode keeps whatever career level was last chosen, so
 // the level number alone does not say it.
 bool onTutorial(const platform::World& world) {
-  return modeToPlay(world) != kFreeMode && MainMenu::levelNumber == kTutorialLevel;
+  return modeToPlay(world) != kFreePlayMode && MainMenu::levelNumber == kTutorialLevel;
 }
 
 float axis(const platform::World& world, const char* name) {
@@ -291,14 +287,14 @@ void BlendTreeController::FlightEnded() {
 // Only the body's own colliders stand on the ground: a hit volume touching a "Ground" volume
 // is not the creature landing.
 void BlendTreeController::onTriggerEnter(const platform::Contact& other) {
-  if (other.tag == kGroundTag && TriggerCheck::byBody(other)) {
+  if (other.tag == kGroundSurfaceTag && TriggerCheck::byBody(other)) {
     IsGrounded = true;
     FlightEnded();
   }
 }
 
 void BlendTreeController::onTriggerExit(const platform::Contact& other) {
-  if (other.tag == kGroundTag && IsFlying && TriggerCheck::byBody(other)) IsGrounded = false;
+  if (other.tag == kGroundSurfaceTag && IsFlying && TriggerCheck::byBody(other)) IsGrounded = false;
 }
 
 void BlendTreeController::UpdateStaminaBar() {
@@ -472,7 +468,7 @@ platform::Routine BlendTreeController::LionDeathCo() {
   if (IsFlying && !ApplyLandingForce) beginLanding();
   if (animator) animator->setBool("Death", true);
   co_await platform::waitForSeconds(kDeathToEnd);
-  if (modeToPlay(world()) == kFreeMode) {
+  if (modeToPlay(world()) == kFreePlayMode) {
     if (GameUIManager::Instance) GameUIManager::Instance->FreeMCompletePanel();
   } else if (GameManager::instance) {
     GameManager::instance->LevelFailed();
@@ -483,7 +479,7 @@ void BlendTreeController::onCollisionEnter(const platform::Contact& other) {
   if (other.tag != kEnemyTag) return;
   platform::log::line("Enemyhit");
   ColliedEnenmy = other.gameObject;
-  if (MainMenu::levelNumber != kTutorialLevel && modeToPlay(world()) != kFreeMode && LevelObjectivesChecker::Instance &&
+  if (MainMenu::levelNumber != kTutorialLevel && modeToPlay(world()) != kFreePlayMode && LevelObjectivesChecker::Instance &&
       LevelObjectivesChecker::Instance->haspartner && LionesFollow::Instance) {
     LionesFollow::Instance->Enemyreference();
   }

@@ -16,9 +16,9 @@ namespace {
 
 constexpr float kSwipeScale = 0.02f;  // axis units to degrees, with the rates
 constexpr float kZoomScale = 5;       // metres per unit of the zoom axis
-constexpr const char* kPlayerTag = "Player";
+constexpr const char* kOrbitTargetTag = "Player";
 
-float axis(const platform::World& world, const char* name) {
+float orbitAxis(const platform::World& world, const char* name) {
   const auto* input = world.service<platform::InputService>();
   return input != nullptr ? input->getAxis(name) : 0.0f;
 }
@@ -34,20 +34,20 @@ void MouseOrbitImproved::start() {
   if (_rigidBody) {
     _rigidBody->freezeRotationX = _rigidBody->freezeRotationY = _rigidBody->freezeRotationZ = true;
   }
-  FO = world().findWithTag(kPlayerTag);
+  FO = world().findWithTag(kOrbitTargetTag);
   target = FO;
 }
 
 void MouseOrbitImproved::update() {
   if (!target) return;
-  x += axis(world(), "Mouse X") * xSpeed * _stats.distance * kSwipeScale;
-  y -= axis(world(), "Mouse Y") * ySpeed * kSwipeScale;
+  x += orbitAxis(world(), "Mouse X") * xSpeed * _stats.distance * kSwipeScale;
+  y -= orbitAxis(world(), "Mouse Y") * ySpeed * kSwipeScale;
   if (y < -360) y += 360;
   if (y > 360) y -= 360;
   y = std::clamp(y, yMinLimit, yMaxLimit);
   // Looking down on the target is a negative pitch of the nose in this engine's angles.
   const glm::quat orientation = platform::eulerDegrees(glm::vec3(-y, x, 0));
-  _stats.distance = std::clamp(_stats.distance - axis(world(), "Mouse ScrollWheel") * kZoomScale,
+  _stats.distance = std::clamp(_stats.distance - orbitAxis(world(), "Mouse ScrollWheel") * kZoomScale,
                                _stats.distanceMin, _stats.distanceMax);
   const glm::vec3 place = orientation * glm::vec3(0, _stats.height, _stats.distance) + target->transform().position();
   platform::Transform& t = transform();

@@ -27,10 +27,6 @@ constexpr float kCagePush = 500;     // newtons, up and then forward, for one ph
 constexpr float kCageGoneAfter = 5;  // seconds from breaking open to the cage's removal
 constexpr double kCatchShot = 4;     // seconds of the showcase camera after a catch; the prey goes then too
 
-void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
-
 template <class T>
 void disable(platform::GameObject& object) {
   if (auto* c = object.getComponent<T>()) c->setEnabled(false);

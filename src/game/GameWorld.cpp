@@ -62,6 +62,7 @@ std::unique_ptr<platform::World> buildWorld(const WorldOptions& options) {
   config.dataDir = options.dataDir;
   config.seed = options.seed;
   config.headless = options.engine.drawing == platform::Drawing::None;
+  config.cacheDir = options.cacheDir;
   auto world = std::make_unique<platform::World>(config);
   // Every type content may name is registered before the first scene loads.
   platform::registerEngineComponents(world->registry());

@@ -41,6 +41,7 @@ struct WorldOptions {
   // (else from the system's time at the start). docs/architecture.md, "Repeatable runs".
   bool repeatable = false;
   std::optional<std::uint64_t> clockStart;  // LocalClock ticks
+  std::filesystem::path cacheDir{};         // the caches somewhere else (tests share one); empty: dataDir
 };
 
 // Builds the world. EngineStartError when it cannot start: bad settings (exit 2), no display

@@ -42,10 +42,6 @@ void takePose(platform::GameObject& creature, const platform::GameObject& from) 
   if (wasEnabled) body->setEnabled(true);
 }
 
-void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
-
 }  // namespace
 
 void GameManager::awake() { instance = this; }

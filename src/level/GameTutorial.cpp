@@ -36,9 +36,6 @@ void removeMarker(const platform::Ref<platform::GameObject>& object) {
   if (auto* marker = object->getComponent<platform::MiniMapItem>()) marker->Remove();
 }
 
-void playSound(const char* name) {
-  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
-}
 }  // namespace
 
 void GameTutorial::start() {

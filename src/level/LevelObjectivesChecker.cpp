@@ -18,10 +18,6 @@ constexpr double kMateJoins = 2;     // seconds from the first place to the mate
 constexpr double kCubJoins = 3;      // seconds from the first place to the cub following
 constexpr double kBridgeBurns = 4;   // seconds the bridge camera shows the fire
 
-void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
-
 }  // namespace
 
 void LevelObjectivesChecker::awake() { Instance = this; }

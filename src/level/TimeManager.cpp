@@ -10,7 +10,7 @@
 
 namespace {
 constexpr float kEndsAt = 1;  // seconds: the level ends once this much or less is left
-constexpr int kCareerMode = 0, kFreeMode = 1;
+constexpr int kCareerPlay = 0, kFreePlay = 1;
 }  // namespace
 
 void TimeManager::start() {
@@ -28,9 +28,9 @@ void TimeManager::update() {
   if (TotalTime <= kEndsAt) {
     TotalTime = 0;
     const auto* saved = world().service<platform::KeyValueStore>();
-    const int mode = saved != nullptr ? saved->getInt("ModeToPlay", kCareerMode) : kCareerMode;
-    if (mode == kCareerMode && GameManager::instance) GameManager::instance->LevelFailed();
-    if (mode == kFreeMode && GameUIManager::Instance) GameUIManager::Instance->FreeMCompletePanel();
+    const int mode = saved != nullptr ? saved->getInt("ModeToPlay", kCareerPlay) : kCareerPlay;
+    if (mode == kCareerPlay && GameManager::instance) GameManager::instance->LevelFailed();
+    if (mode == kFreePlay && GameUIManager::Instance) GameUIManager::Instance->FreeMCompletePanel();
   }
 }
 

@@ -33,3 +33,8 @@ class AudioManager : public platform::Behaviour {
   void makePlayers();
   bool playersMade_ = false;
 };
+
+// Plays a sound of the live sound manager by its name; nothing when there is none.
+inline void playSound(const char* name) {
+  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
+}

@@ -18,9 +18,6 @@ constexpr double kFreeModeMessage = 5;     // seconds the free-mode lock message
 constexpr double kRewardDelay = 1;         // seconds before the advert's coins are paid
 constexpr int kAdvertReward = 1000;        // coins of a rewarded advert in the menu
 
-void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
 }  // namespace
 
 void MainMenu::awake() {

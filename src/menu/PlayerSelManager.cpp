@@ -19,9 +19,6 @@ constexpr const char* kAdsWatchedPrefix = "AdsToWatch";  // "AdsToWatch" + index
 
 std::string key(const char* prefix, int index) { return prefix + std::to_string(index); }
 
-void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
 }  // namespace
 
 platform::KeyValueStore& PlayerSelManager::store() const { return platform::KeyValueStore::of(world()); }

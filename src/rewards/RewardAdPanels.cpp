@@ -13,10 +13,6 @@ namespace {
 constexpr double kMessageSeconds = 2;       // each message panel stays this long
 constexpr const char* kFreeSpinKey = "hasFreeSpin";
 
-void playSound(const char* name) {
-  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
-}
-
 }  // namespace
 
 void RewardAdPanels::CheckAndGiveReward(int RewardNum) {

@@ -24,14 +24,6 @@ const glm::vec4 kGreen{0, 1, 0, 1};               // the engine's standard green
 const glm::vec4 kYellow{1, 0.92f, 0.016f, 1};
 constexpr const char* kDueText = "00:00:00";
 
-void playSound(const char* name) {
-  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
-}
-
-void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
-
 bool shown(const platform::Ref<platform::GameObject>& object) { return object && object->activeSelf(); }
 
 // The whole of text as an unsigned 64-bit decimal number, or nothing.

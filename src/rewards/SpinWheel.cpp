@@ -15,10 +15,6 @@
 
 namespace {
 
-void playSound(const char* name) {
-  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
-}
-
 // The label of a slot: the amount and a space when it adds, then the name.
 std::string amountAndName(const RG_Reward& r, const char* withoutAmount) {
   return (r.addValue ? std::to_string(r.value) + " " : std::string(withoutAmount)) + r._name;

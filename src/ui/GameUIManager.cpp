@@ -29,8 +29,8 @@ constexpr double kDamageFlash = 0.5;       // seconds
 constexpr double kTaskMessage = 2;         // seconds a task message stays
 constexpr double kCoinLabel = 2;           // seconds the coin label stays
 constexpr int kCoinsPerPickup = 25;
-constexpr int kMenuScene = 1;
-constexpr int kGameScene = 2;
+constexpr int kMenuSceneIndex = 1;
+constexpr int kGameSceneIndex = 2;
 constexpr const char* kGoHome = " Go To Your Cave ";
 constexpr const char* kBringMate = " Bring Your Mate Home  ";
 constexpr const char* kBringCub = " Bring Your CUB Home  ";
@@ -46,15 +46,7 @@ constexpr double kWinFireworksAfter = 0.5, kWinRewardAfter = 5, kWinPanelAfter =
 constexpr double kFailPanelAfter = 5, kFailEndAfter = 1.5;
 constexpr double kFreeHeadlineAfter = 1, kFreeSoundAfter = 1, kFreePanelAfter = 4;
 constexpr double kMultiplierLabelsAfter = 2;
-constexpr const char* kUnlockKey = "lvlunlock";   // highest unlocked career level
-
-void setActive(const platform::Ref<platform::GameObject>& object, bool active) {
-  if (object) object->setActive(active);
-}
-
-void playSound(const char* name) {
-  if (AudioManager::instance) AudioManager::instance->PlaySound(name);
-}
+constexpr const char* kLevelUnlockKey = "lvlunlock";   // highest unlocked career level
 
 void stopSound(const char* name) {
   if (AudioManager::instance) AudioManager::instance->StopSound(name);
@@ -210,7 +202,7 @@ void GameUIManager::ResumeButton() {
 }
 
 void GameUIManager::HomeButton() {
-  SceneToLoad = kMenuScene;
+  SceneToLoad = kMenuSceneIndex;
   ButtonSound();
   world().time().timeScale = 1;
   LoadingLevel();
@@ -218,7 +210,7 @@ void GameUIManager::HomeButton() {
 
 void GameUIManager::RestartButton() {
   logEvent("Level_RestartBtnLevel" + std::to_string(MainMenu::levelNumber));
-  SceneToLoad = kGameScene;
+  SceneToLoad = kGameSceneIndex;
   ButtonSound();
   world().time().timeScale = 1;
   LoadingLevel();
@@ -226,7 +218,7 @@ void GameUIManager::RestartButton() {
 
 void GameUIManager::NextButton() {
   logEvent("LevelComplete_NextBtnLevel" + std::to_string(MainMenu::levelNumber));
-  SceneToLoad = kGameScene;
+  SceneToLoad = kGameSceneIndex;
   ButtonSound();
   MainMenu::levelNumber += 1;
   world().time().timeScale = 1;
@@ -237,7 +229,7 @@ void GameUIManager::LoadingLevel() {
   world().time().timeScale = 1;
   if (AdsManager::instance) {
     AdsManager::instance->CloseBanner();
-    if (SceneToLoad == kGameScene) AdsManager::instance->ShowInter();
+    if (SceneToLoad == kGameSceneIndex) AdsManager::instance->ShowInter();
     else AdsManager::instance->ShowNonRewardedAd();
   }
   startRoutine(SceneLoader::load(world(), SceneToLoad, {LoadingScreen, LoadingBarFillingImage, LoadingScreenPercentText}));
@@ -296,7 +288,7 @@ platform::Routine GameUIManager::LevelCompletedRoutine() {
     std::optional<platform::KeyValueStore::Transaction> together;
     if (saved != nullptr) together.emplace(*saved);
     credit(TotalReward);
-    if (saved != nullptr && saved->getInt(kUnlockKey) == level) saved->setInt(kUnlockKey, level + 1);
+    if (saved != nullptr && saved->getInt(kLevelUnlockKey) == level) saved->setInt(kLevelUnlockKey, level + 1);
     if (together) together->commit();
   }
   co_await platform::waitForSeconds(kWinPanelAfter);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFree = 1;
+constexpr int kFreeModeStart = 1;
 
 struct Orbit : ::testing::Test {
   void SetUp() override {
@@ -24,7 +24,7 @@ struct Orbit : ::testing::Test {
     orbit = &camera.addComponent<MouseOrbitImproved>();
     game.run(test::kFrame);
   }
-  test::GameSceneWorld game{kFree, 1, 0};
+  test::GameSceneWorld game{kFreeModeStart, 1, 0};
   MouseOrbitImproved* orbit = nullptr;
 };
 
@@ -65,7 +65,7 @@ TEST_F(Orbit, AFastGlideJumpsStraightToItsPlace) {
 
 // Lookat turns its object's forward axis to the main camera every physics step.
 TEST(LookatHelper, FacesTheMainCamera) {
-  test::GameSceneWorld game(kFree, 1, 0);
+  test::GameSceneWorld game(kFreeModeStart, 1, 0);
   ASSERT_TRUE(game.loaded);
   platform::GameObject& sign = game.world->createObject("Sign");
   sign.transform().setPosition({5, 12, 5});
@@ -80,7 +80,7 @@ TEST(LookatHelper, FacesTheMainCamera) {
 // A showcase orbit with speedMod 10 makes a circle in 1.8 s; with 0 it stays still.
 TEST(RotateCamHelper, CirclesAtTwentyTimesItsSpeedDegreesASecond) {
   for (const float speed : {10.0f, 0.0f}) {
-    test::GameSceneWorld game(kFree, 1, 0);
+    test::GameSceneWorld game(kFreeModeStart, 1, 0);
     ASSERT_TRUE(game.loaded);
     platform::GameObject& centre = game.world->createObject("Centre");
     centre.transform().setPosition({0, 10, 0});

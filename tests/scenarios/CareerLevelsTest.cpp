@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kCareer = 0;
+constexpr int kCareerLevelsMode = 0;
 constexpr int kFirstCareerLevel = 2, kLastLevel = 20;
 constexpr float kSlowestFlight = 13;        // m/s, the slowest creature's flight at full stick
 constexpr float kMarginSeconds = 60;        // take-off, landing, finding the way
@@ -35,7 +35,7 @@ float flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec
 
 // One world loads the game scene again for each level, as Next does.
 TEST(CareerLevels, EachStartsAtItsSpawnPointWithItsObjectiveAndTime) {
-  test::GameSceneWorld game(kCareer, kFirstCareerLevel, 0);
+  test::GameSceneWorld game(kCareerLevelsMode, kFirstCareerLevel, 0);
   for (int n = kFirstCareerLevel; n <= kLastLevel; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     MainMenu::levelNumber = n;
@@ -76,7 +76,7 @@ TEST(CareerLevels, EachStartsAtItsSpawnPointWithItsObjectiveAndTime) {
 
 // One world, every level's objects read from the scene without switching them on.
 TEST(CareerLevels, PlacesAreReachableAndTheTimeAllowsTheFlight) {
-  test::GameSceneWorld game(kCareer, kFirstCareerLevel, 0);
+  test::GameSceneWorld game(kCareerLevelsMode, kFirstCareerLevel, 0);
   ASSERT_TRUE(game.loaded);
   ASSERT_NE(game.world->service<platform::NavigationService>(), nullptr);
   const platform::NavigationService& navigation = *game.world->service<platform::NavigationService>();

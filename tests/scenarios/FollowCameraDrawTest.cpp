@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kShotWidth = 640;
+constexpr int kShotHeight = 360;
 
 // Draws the view into `with`, and tells the share of it that changes when the creature is taken
 // out of the picture: how much of the creature the camera shows.
@@ -45,8 +45,8 @@ TEST(FollowCameraDrawn, TheCreatureShowsInTheForestAndAtTheWorldsEdge) {
   test::GameSceneWorld game(1, 1, 0);
   ASSERT_TRUE(game.loaded);
   platform::DisplayOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
+  options.width = kShotWidth;
+  options.height = kShotHeight;
   options.offscreen = true;
   options.vsync = false;
   // Drawn only for the pictures (not as services, which would draw every frame).
@@ -64,7 +64,7 @@ TEST(FollowCameraDrawn, TheCreatureShowsInTheForestAndAtTheWorldsEdge) {
       if (frame++ % 90 != 45) return;
       std::vector<std::uint8_t> seen;
       const double shown = creatureShown(*game.world, display, renderer, seen);
-      platform::Display::writePng("follow_" + slug + "_" + std::to_string(pictures++) + ".png", kWidth, kHeight, seen);
+      platform::Display::writePng("follow_" + slug + "_" + std::to_string(pictures++) + ".png", kShotWidth, kShotHeight, seen);
       EXPECT_GT(shown, 0.004) << "picture " << pictures - 1;
     });
     EXPECT_GE(pictures, 3);

@@ -30,6 +30,7 @@ struct GameSceneWorld {
     game::WorldOptions options;
     options.contentDir = contentDir;
     options.dataDir = data.path();
+    options.cacheDir = EMBERWING_TEST_CACHE_DIR;  // a mesh baked once, read by every later test
     world = game::buildWorld(options);
     game::applyStart(*world, choice);
     input = world->service<platform::InputService>();

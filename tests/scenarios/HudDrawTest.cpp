@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kHudWidth = 1280;
+constexpr int kHudHeight = 720;
 
 TEST(HudDraw, ACooldownSweepStaysInsideItsRoundButton) {
   test::GameSceneWorld game(1, 1, 0);
   ASSERT_TRUE(game.loaded);
   auto* ui = game.world->service<platform::UiService>();
-  test::UiPictures pictures(*game.world, kWidth, kHeight);
+  test::UiPictures pictures(*game.world, kHudWidth, kHudHeight);
   game.run(2.2);
   const auto draw = [&] { return pictures.draw({0.3f, 0.5f, 0.35f}); };
 
@@ -48,7 +48,7 @@ TEST(HudDraw, ACooldownSweepStaysInsideItsRoundButton) {
     int insideChanged = 0;
     for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max().y); ++y) {
       for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max().x); ++x) {
-        const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+        const size_t i = (static_cast<size_t>(y) * kHudWidth + static_cast<size_t>(x)) * 4;
         const bool changed = std::abs(before[i] - during[i]) + std::abs(before[i + 1] - during[i + 1]) +
                                  std::abs(before[i + 2] - during[i + 2]) > 6;
         const float d = glm::length(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - c);

@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr int kCareer = 0;
+constexpr int kObjectivesCareerMode = 0;
 
 struct Level : test::GameSceneWorld {
-  explicit Level(int level, int creature = 0) : test::GameSceneWorld(kCareer, level, creature) {
+  explicit Level(int level, int creature = 0) : test::GameSceneWorld(kObjectivesCareerMode, level, creature) {
     EXPECT_TRUE(loaded);
     run(0.1);
   }

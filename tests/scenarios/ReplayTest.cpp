@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kReplayFrame = 1.0 / 60;
 
 game::WorldOptions optionsIn(const test::TempDir& data, std::uint64_t seed) {
   game::WorldOptions options;
@@ -41,10 +41,10 @@ game::RunRecord recordRun(const game::StartChoice& start, double seconds, std::u
   EXPECT_TRUE(game::startRun(*world, start, game::kGameScene));
   recorder.setStart(start, game::kGameScene);
   Player player;
-  for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+  for (int i = 0; i < static_cast<int>(seconds / kReplayFrame); ++i) {
     player.steer(*world);
-    world->runFrame(kFrame);
-    recorder.frameRan(kFrame);
+    world->runFrame(kReplayFrame);
+    recorder.frameRan(kReplayFrame);
   }
   return recorder.finish();
 }

@@ -11,7 +11,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw SceneError(where + ": " + what); }
+[[noreturn]] void failRig(const std::string& where, const std::string& what) { throw SceneError(where + ": " + what); }
 
 const Json* at(const Json& j, const char* group, const char* key) {
   if (!j.contains(group)) return nullptr;
@@ -28,7 +28,7 @@ void number(const Json& j, const char* group, const char* key, float& out, const
   const Json* v = at(j, group, key);
   if (v == nullptr) return;
   if (!v->is_number() || !(std::abs(v->get<double>()) <= kMaxMeasure)) {
-    fail(where, std::string(group) + (key ? std::string(".") + key : "") + " must be a number from -1000 to 1000");
+    failRig(where, std::string(group) + (key ? std::string(".") + key : "") + " must be a number from -1000 to 1000");
   }
   out = v->get<float>();
 }
@@ -38,7 +38,7 @@ void count(const Json& j, const char* group, const char* key, int& out, const st
   const Json* v = at(j, group, key);
   if (v == nullptr) return;
   if (!v->is_number() || !(v->get<double>() >= 0 && v->get<double>() <= kMaxParts)) {
-    fail(where, std::string(group) + "." + key + " must be a count from 0 to " + std::to_string(kMaxParts));
+    failRig(where, std::string(group) + "." + key + " must be a count from 0 to " + std::to_string(kMaxParts));
   }
   out = static_cast<int>(v->get<double>());
 }
@@ -46,7 +46,7 @@ void count(const Json& j, const char* group, const char* key, int& out, const st
 void text(const Json& j, const char* group, const char* key, std::string& out, const std::string& where) {
   const Json* v = at(j, group, key);
   if (v == nullptr) return;
-  if (!v->is_string()) fail(where, std::string(group) + "." + key + " must be a text");
+  if (!v->is_string()) failRig(where, std::string(group) + "." + key + " must be a text");
   out = v->get<std::string>();
 }
 
@@ -55,7 +55,7 @@ void colour(const Json& j, const char* key, glm::vec4& out, const std::string& w
   if (v == nullptr) return;
   const std::string s = v->is_string() ? v->get<std::string>() : "";
   if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-    fail(where, std::string("colors.") + key + " must be \"#rrggbb\"");
+    failRig(where, std::string("colors.") + key + " must be \"#rrggbb\"");
   }
   const auto channel = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
   out = {channel(1), channel(3), channel(5), 1.0f};
@@ -65,19 +65,19 @@ void oneOf(const std::string& value, std::initializer_list<const char*> allowed,
   for (const char* a : allowed) {
     if (value == a) return;
   }
-  fail(where, std::string(what) + " \"" + value + "\" is not one of the known styles");
+  failRig(where, std::string(what) + " \"" + value + "\" is not one of the known styles");
 }
 
 }  // namespace
 
 RigDesc RigDesc::fromJson(const Json& j, const std::string& where) {
-  if (!j.is_object()) fail(where, "expected an object");
+  if (!j.is_object()) failRig(where, "expected an object");
   static const char* const kKeys[] = {"base", "kind", "size", "colors", "body", "legs", "arms", "neck", "head",
                                       "tail", "horns", "ears", "wings", "spikes", "mane", "beak", "comb", "gait"};
   for (const auto& [key, value] : j.items()) {
     bool known = false;
     for (const char* k : kKeys) known = known || key == k;
-    if (!known) fail(where, "unknown key \"" + key + "\"");
+    if (!known) failRig(where, "unknown key \"" + key + "\"");
   }
   RigDesc d;
   const std::string kind = j.value("kind", std::string("biped"));
@@ -88,11 +88,11 @@ RigDesc RigDesc::fromJson(const Json& j, const std::string& where) {
   } else if (kind == "door") {
     d.kind = Kind::Door;
   } else {
-    fail(where, "kind must be biped, quadruped or door, not \"" + kind + "\"");
+    failRig(where, "kind must be biped, quadruped or door, not \"" + kind + "\"");
   }
   d.style.biped = d.kind != Kind::Quadruped;
   if (j.contains("size")) number(j, "size", nullptr, d.size, where);
-  if (d.size <= 0) fail(where, "size must be above 0");
+  if (d.size <= 0) failRig(where, "size must be above 0");
   for (const char* c : {"body", "belly", "accent", "horn", "wing", "eye"}) {
     glm::vec4* target = c == std::string("body") ? &d.body : c == std::string("belly") ? &d.belly
                       : c == std::string("accent") ? &d.accent : c == std::string("horn") ? &d.horn
@@ -138,7 +138,7 @@ RigDesc RigDesc::fromJson(const Json& j, const std::string& where) {
   if (const Json* hop = at(j, "gait", "hop"); hop != nullptr) d.style.hop = hop->is_boolean() && hop->get<bool>();
   d.style.neckAngle = d.neckAngle;
   for (float v : {d.torso.x, d.torso.y, d.torso.z, d.legLength, d.frontLegLength, d.head.x, d.head.y, d.head.z}) {
-    if (v <= 0) fail(where, "body, legs and head sizes must be above 0");
+    if (v <= 0) failRig(where, "body, legs and head sizes must be above 0");
   }
   return d;
 }

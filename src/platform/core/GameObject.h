@@ -167,4 +167,9 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
   return out;
 }
 
+// Switches an object on or off through a reference that may be empty (then nothing happens).
+inline void setActive(const Ref<GameObject>& object, bool active) {
+  if (object) object->setActive(active);
+}
+
 }  // namespace platform

@@ -13,7 +13,7 @@
 namespace platform {
 
 namespace {
-constexpr double kClockEpsilon = 1e-9;  // seconds; absorbs rounding when frame times add up
+constexpr double kFrameClockEpsilon = 1e-9;  // seconds; absorbs rounding when frame times add up
 }
 
 std::size_t detail::nextTypeSlot() {
@@ -393,7 +393,7 @@ void World::teardownComponent(Component& c) {
 void World::processDestroys() {
   // Delayed destroys whose time has come join the queue.
   for (size_t i = 0; i < delayed_.size();) {
-    if (time_.time + kClockEpsilon >= delayed_[i].when) {
+    if (time_.time + kFrameClockEpsilon >= delayed_[i].when) {
       DelayedDestroy d = std::move(delayed_[i]);
       delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
       if (d.object) destroy(*d.object);
@@ -476,7 +476,7 @@ void World::runFrame(double realSeconds) {
   // Physics steps: as many fixed steps as the game time of this frame holds, capped.
   fixedAccumulator_ += scaled;
   int steps = 0;
-  while (fixedAccumulator_ + kClockEpsilon >= t.fixedDeltaTime && t.fixedDeltaTime > 0 &&
+  while (fixedAccumulator_ + kFrameClockEpsilon >= t.fixedDeltaTime && t.fixedDeltaTime > 0 &&
          steps < t.maxFixedStepsPerFrame) {
     fixedAccumulator_ -= t.fixedDeltaTime;
     ++steps;
@@ -511,7 +511,7 @@ void World::runFrames(int count, double realSecondsEach) {
 }
 
 void World::runFor(double realSeconds, double realSecondsEach) {
-  const double end = time_.unscaledTime + realSeconds - kClockEpsilon;
+  const double end = time_.unscaledTime + realSeconds - kFrameClockEpsilon;
   while (time_.unscaledTime < end && !quitRequested_) runFrame(realSecondsEach);
 }
 

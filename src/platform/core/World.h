@@ -44,6 +44,9 @@ struct WorldConfig {
   std::filesystem::path dataDir;     // the player's data folder (save file, logs)
   std::uint64_t seed = 5489u;
   bool headless = true;              // no window, no sound device
+  // Where files that can always be made again are kept (navigation meshes); empty: dataDir.
+  // Several worlds may share one: its files are keyed by what they were made from.
+  std::filesystem::path cacheDir{};
 };
 
 class World {

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
+
+#include <fmt/format.h>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 
@@ -51,13 +53,17 @@ void put(std::ofstream& out, const T& value) {
 std::optional<NavMeshData> NavMeshCache::read(const std::filesystem::path& file, std::uint64_t key) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto reject = [&](const char* why) -> std::optional<NavMeshData> {
     log::warn("{}: navigation mesh cache ignored ({}); building the mesh again", file.string(), why);
     return std::nullopt;
   };
-  if (!in.good() && !in.eof()) return reject("cannot be read");
+  // The whole file in one read (a copy byte by byte took as long as the rest of the loading).
+  const std::uintmax_t fileSize = std::filesystem::file_size(file, ec);
+  if (ec) return reject("cannot be read");
+  std::vector<char> bytes(fileSize);
+  std::ifstream in(file, std::ios::binary);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) return reject("cannot be read");
 
   Reader r(bytes);
   std::array<char, 8> magic{};
@@ -96,7 +102,8 @@ std::optional<NavMeshData> NavMeshCache::read(const std::filesystem::path& file,
 bool NavMeshCache::write(const std::filesystem::path& file, std::uint64_t key, const NavMeshData& mesh) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path temp = file.string() + ".tmp";
+  // A temporary file of this process's own: two games sharing the folder never write into one.
+  const std::filesystem::path temp = fmt::format("{}.{}.tmp", file.string(), ::getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) {

@@ -208,12 +208,13 @@ void NavigationService::sceneActivated(World& world, Scene&) {
 bool NavigationService::hasMesh() const { return impl_->crowd != nullptr; }
 
 std::filesystem::path NavigationService::cacheFile(const World& world, const std::string& sceneName, std::uint64_t key) {
-  if (world.config().dataDir.empty()) return {};
+  const std::filesystem::path& folder = world.config().cacheDir.empty() ? world.config().dataDir : world.config().cacheDir;
+  if (folder.empty()) return {};
   // The scene's name comes from content: keep only plain characters, so it stays one file name.
   std::string safe;
   for (char c : sceneName) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
   if (safe.empty()) safe = "scene";
-  return world.config().dataDir / "navcache" / fmt::format("{}-{:016x}.navmesh", safe, key);
+  return folder / "navcache" / fmt::format("{}-{:016x}.navmesh", safe, key);
 }
 
 namespace {

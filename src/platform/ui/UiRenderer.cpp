@@ -46,14 +46,14 @@ std::string padButtonLabel(PadButton button) {
   return std::string(padButtonName(button));
 }
 
-ImU32 packed(glm::vec4 c) {
+ImU32 packedColour(glm::vec4 c) {
   c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 ImVec2 im(glm::vec2 v) { return ImVec2(v.x, v.y); }
 
 // Degrees clockwise from up → ImGui's radians (clockwise from +x on a y-down screen).
-float arcAngle(float degrees) { return glm::radians(degrees - 90.0f); }
+float sweepAngle(float degrees) { return glm::radians(degrees - 90.0f); }
 
 // Where a radial fill starts, by fillOrigin: 0 bottom, 1 right, 2 top, 3 left.
 float radialStart(int origin) {
@@ -70,7 +70,7 @@ void sector(ImDrawList& dl, ImVec2 c, float radius, float from, float sweep, ImU
   if (std::fabs(sweep) <= 0.01f) return;
   dl.PathLineTo(c);
   const int segments = std::max(8, static_cast<int>(std::fabs(sweep) / 4));
-  dl.PathArcTo(c, radius, arcAngle(from), arcAngle(from + sweep), segments);
+  dl.PathArcTo(c, radius, sweepAngle(from), sweepAngle(from + sweep), segments);
   dl.PathFillConvex(col);
 }
 
@@ -222,7 +222,7 @@ void UiRenderer::drawImage(const UiElement& e, const Image& image) {
     if (picture != nullptr) {
       picture->draw(dl, font_, min, size, tint);
     } else if (sprite.empty()) {
-      dl.AddRectFilled(im(min), im(min + size), packed(tint), image.cornerRadius * e.scale);
+      dl.AddRectFilled(im(min), im(min + size), packedColour(tint), image.cornerRadius * e.scale);
     }
   };
   if (!image.filled) {
@@ -237,7 +237,7 @@ void UiRenderer::drawImage(const UiElement& e, const Image& image) {
     const bool round = image.cornerRadius * e.scale >= inscribed;
     dl.PushClipRect(im(min), im(min + size), true);
     const float sweep = 360.0f * amount * (image.fillClockwise ? 1.0f : -1.0f);
-    sector(dl, im(c), round ? inscribed : glm::length(size) * 0.5f, radialStart(image.fillOrigin), sweep, packed(tint));
+    sector(dl, im(c), round ? inscribed : glm::length(size) * 0.5f, radialStart(image.fillOrigin), sweep, packedColour(tint));
     dl.PopClipRect();
     return;
   }
@@ -294,12 +294,12 @@ void UiRenderer::drawText(const UiElement& e, const Text& label) {
     const ImVec2 at(std::round(x), std::round(y + (lineHeight - px) * 0.5f));
     if (label.outline) {
       const float d = std::max(1.0f, px / 16);
-      const ImU32 rim = packed(glm::vec4(0, 0, 0, 0.85f * color.a));
+      const ImU32 rim = packedColour(glm::vec4(0, 0, 0, 0.85f * color.a));
       for (const ImVec2 off : {ImVec2(-d, 0), ImVec2(d, 0), ImVec2(0, -d), ImVec2(0, d)}) {
         dl.AddText(font_, px, ImVec2(at.x + off.x, at.y + off.y), rim, line.data(), line.data() + line.size());
       }
     }
-    dl.AddText(font_, px, at, packed(color), line.data(), line.data() + line.size());
+    dl.AddText(font_, px, at, packedColour(color), line.data(), line.data() + line.size());
     y += lineHeight;
   }
 }
@@ -312,7 +312,7 @@ void UiRenderer::drawSlider(const UiElement& e, const Slider& s) {
   const float thick = vertical ? size.x : size.y;
   const float f = s.normalizedValue();
   const glm::vec4 dim = s.interactable || !s.showHandle ? glm::vec4(1) : glm::vec4(0.6f, 0.6f, 0.6f, 1);
-  dl.AddRectFilled(im(min), im(min + size), packed(s.trackColor * dim), thick * 0.5f);
+  dl.AddRectFilled(im(min), im(min + size), packedColour(s.trackColor * dim), thick * 0.5f);
   glm::vec2 fillMin = min;
   glm::vec2 fillMax = min + size;
   switch (s.direction) {
@@ -321,7 +321,7 @@ void UiRenderer::drawSlider(const UiElement& e, const Slider& s) {
     case SliderDirection::BottomToTop: fillMin.y = fillMax.y - size.y * f; break;
     case SliderDirection::TopToBottom: fillMax.y = min.y + size.y * f; break;
   }
-  if (f > 0) dl.AddRectFilled(im(fillMin), im(fillMax), packed(s.fillColor * dim), thick * 0.5f);
+  if (f > 0) dl.AddRectFilled(im(fillMin), im(fillMax), packedColour(s.fillColor * dim), thick * 0.5f);
   if (s.showHandle) {
     glm::vec2 handle = (fillMin + fillMax) * 0.5f;
     switch (s.direction) {
@@ -330,8 +330,8 @@ void UiRenderer::drawSlider(const UiElement& e, const Slider& s) {
       case SliderDirection::BottomToTop: handle.y = fillMin.y; break;
       case SliderDirection::TopToBottom: handle.y = fillMax.y; break;
     }
-    dl.AddCircleFilled(im(handle), thick * 0.85f, packed(s.handleColor * dim), 32);
-    dl.AddCircle(im(handle), thick * 0.85f, packed(glm::vec4(0, 0, 0, 0.35f)), 32, std::max(1.0f, thick * 0.08f));
+    dl.AddCircleFilled(im(handle), thick * 0.85f, packedColour(s.handleColor * dim), 32);
+    dl.AddCircle(im(handle), thick * 0.85f, packedColour(glm::vec4(0, 0, 0, 0.35f)), 32, std::max(1.0f, thick * 0.08f));
   }
 }
 
@@ -340,9 +340,9 @@ void UiRenderer::drawJoystick(const UiElement& e, const Joystick& j) {
   const glm::vec2 c = e.screen.center();
   const float base = std::min(e.screen.size.x, e.screen.size.y) * 0.5f;
   const float reach = (j.range > 0 ? j.range * e.scale : e.screen.size.x * 0.5f);
-  dl.AddCircleFilled(im(c), base, packed(j.baseColor), 48);
+  dl.AddCircleFilled(im(c), base, packedColour(j.baseColor), 48);
   const glm::vec2 v = j.value();
-  dl.AddCircleFilled(im(c + glm::vec2(v.x, -v.y) * reach), base * 0.42f, packed(j.handleColor), 48);
+  dl.AddCircleFilled(im(c + glm::vec2(v.x, -v.y) * reach), base * 0.42f, packedColour(j.handleColor), 48);
 }
 
 void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field) {
@@ -350,11 +350,11 @@ void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field)
   const glm::vec2 min = e.screen.min;
   const glm::vec2 size = e.screen.size;
   const glm::vec4 dim = field.interactable ? glm::vec4(1) : glm::vec4(0.7f, 0.7f, 0.7f, 1);
-  dl.AddRectFilled(im(min), im(min + size), packed(field.backgroundColor * dim), size.y * 0.15f);
+  dl.AddRectFilled(im(min), im(min + size), packedColour(field.backgroundColor * dim), size.y * 0.15f);
   const float px = field.fontSize * e.scale;
   const float pad = px * 0.4f;
   if (ui.focusedField() == &field && field.interactable) {
-    dl.AddRect(im(min), im(min + size), packed(glm::vec4(0.95f, 0.6f, 0.15f, 1)), size.y * 0.15f, 0,
+    dl.AddRect(im(min), im(min + size), packedColour(glm::vec4(0.95f, 0.6f, 0.15f, 1)), size.y * 0.15f, 0,
                std::max(1.0f, 3 * e.scale));
     std::string buffer = field.text;
     LimitFilter filter{&buffer, field.characterLimit};
@@ -390,7 +390,7 @@ void UiRenderer::drawField(UiService& ui, const UiElement& e, InputField& field)
   if (shown.empty()) return;
   const glm::vec4 color = (empty ? field.placeholderColor : field.textColor) * dim;
   dl.PushClipRect(im(min), im(min + size), true);
-  dl.AddText(font_, px, ImVec2(min.x + pad, min.y + (size.y - px) * 0.5f), packed(color), shown.c_str());
+  dl.AddText(font_, px, ImVec2(min.x + pad, min.y + (size.y - px) * 0.5f), packedColour(color), shown.c_str());
   dl.PopClipRect();
 }
 
@@ -399,7 +399,7 @@ void UiRenderer::drawPadFocus(const UiElement& e) {
   const float grow = 8 * e.scale;  // the ring's middle, outside the button
   const float thickness = std::max(4.0f, 8 * e.scale);
   dl.AddRect(im(e.screen.min - glm::vec2(grow)), im(e.screen.max() + glm::vec2(grow)),
-             packed(glm::vec4(1, 0.92f, 0.55f, 1)), 14 * e.scale, 0, thickness);
+             packedColour(glm::vec4(1, 0.92f, 0.55f, 1)), 14 * e.scale, 0, thickness);
 }
 
 void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
@@ -414,9 +414,9 @@ void UiRenderer::drawShortcut(const UiElement& e, const Button& b) {
   const glm::vec2 max(e.screen.max().x, e.screen.min.y);
   const ImVec2 boxMin(max.x - extent.x - 2 * pad, max.y);
   const ImVec2 boxMax(max.x, max.y + extent.y + pad);
-  dl.AddRectFilled(boxMin, boxMax, packed(glm::vec4(0, 0, 0, b.interactable ? 0.6f : 0.3f)), pad);
+  dl.AddRectFilled(boxMin, boxMax, packedColour(glm::vec4(0, 0, 0, b.interactable ? 0.6f : 0.3f)), pad);
   dl.AddText(font_, px, ImVec2(boxMin.x + pad, boxMin.y + pad * 0.5f),
-             packed(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), hint.c_str());
+             packedColour(glm::vec4(1, 1, 1, b.interactable ? 0.95f : 0.5f)), hint.c_str());
 }
 
 namespace {
@@ -441,8 +441,8 @@ void UiRenderer::drawBanner(int position, const std::string& text, const std::st
   ImDrawList& dl = *ImGui::GetWindowDrawList();
   const UiRect r = AdOverlay::bannerRect(position, window);
   const float h = r.size.y;
-  dl.AddRectFilled(im(r.min), im(r.max()), packed(glm::vec4(0.1f, 0.07f, 0.05f, 0.95f)), h * 0.12f);
-  dl.AddRect(im(r.min), im(r.max()), packed(kAdvertTag), h * 0.12f, 0, std::max(1.0f, h * 0.03f));
+  dl.AddRectFilled(im(r.min), im(r.max()), packedColour(glm::vec4(0.1f, 0.07f, 0.05f, 0.95f)), h * 0.12f);
+  dl.AddRect(im(r.min), im(r.max()), packedColour(kAdvertTag), h * 0.12f, 0, std::max(1.0f, h * 0.03f));
   // A picture of the game on the left, the text beside it, the "Ad" mark in the corner.
   const glm::vec2 picMin = r.min + glm::vec2(h * 0.1f);
   const glm::vec2 picSize(h * 0.8f * 4 / 3, h * 0.8f);
@@ -454,11 +454,11 @@ void UiRenderer::drawBanner(int position, const std::string& text, const std::st
   const UiRect textRect{glm::vec2(picMin.x + picSize.x + h * 0.2f, r.min.y), glm::vec2(r.max().x - picMin.x - picSize.x - h * 0.6f, h)};
   const float px = h * 0.3f;
   const ImVec2 extent = font_->CalcTextSizeA(px, FLT_MAX, textRect.size.x, text.c_str());
-  dl.AddText(font_, px, ImVec2(textRect.min.x, textRect.min.y + (h - extent.y) * 0.5f), packed(glm::vec4(1, 0.92f, 0.75f, 1)),
+  dl.AddText(font_, px, ImVec2(textRect.min.x, textRect.min.y + (h - extent.y) * 0.5f), packedColour(glm::vec4(1, 0.92f, 0.75f, 1)),
              text.c_str(), nullptr, textRect.size.x);
   const float tag = h * 0.22f;
-  dl.AddRectFilled(ImVec2(r.max().x - tag * 1.9f, r.min.y), ImVec2(r.max().x, r.min.y + tag * 1.2f), packed(kAdvertTag), h * 0.08f);
-  dl.AddText(font_, tag, ImVec2(r.max().x - tag * 1.6f, r.min.y + tag * 0.1f), packed(glm::vec4(0.1f, 0.07f, 0.05f, 1)), "Ad");
+  dl.AddRectFilled(ImVec2(r.max().x - tag * 1.9f, r.min.y), ImVec2(r.max().x, r.min.y + tag * 1.2f), packedColour(kAdvertTag), h * 0.08f);
+  dl.AddText(font_, tag, ImVec2(r.max().x - tag * 1.6f, r.min.y + tag * 0.1f), packedColour(glm::vec4(0.1f, 0.07f, 0.05f, 1)), "Ad");
 }
 
 void UiRenderer::drawFullScreen(const AdOverlay& ads, glm::vec2 window) {
@@ -467,56 +467,56 @@ void UiRenderer::drawFullScreen(const AdOverlay& ads, glm::vec2 window) {
   const AdOverlay::HouseAdvert& advert = ads.currentHouseAdvert();
   const AdOverlay::FullScreenLayout l = AdOverlay::fullScreenLayout(window);
   const float s = l.scale;
-  dl.AddRectFilled(ImVec2(0, 0), im(window), packed(glm::vec4(0, 0, 0, 0.88f)));
-  dl.AddRectFilled(im(l.card.min), im(l.card.max()), packed(glm::vec4(0.13f, 0.09f, 0.07f, 1)), 36 * s);
-  dl.AddRect(im(l.card.min), im(l.card.max()), packed(kAdvertTag), 36 * s, 0, 4 * s);
+  dl.AddRectFilled(ImVec2(0, 0), im(window), packedColour(glm::vec4(0, 0, 0, 0.88f)));
+  dl.AddRectFilled(im(l.card.min), im(l.card.max()), packedColour(glm::vec4(0.13f, 0.09f, 0.07f, 1)), 36 * s);
+  dl.AddRect(im(l.card.min), im(l.card.max()), packedColour(kAdvertTag), 36 * s, 0, 4 * s);
 
   if (const Picture* picture = advert.picture.empty() ? nullptr : pictures_.get(advert.picture)) {
     dl.PushClipRect(im(l.picture.min), im(l.picture.max()), true);
     picture->draw(dl, font_, l.picture.min, l.picture.size, glm::vec4(1));
     dl.PopClipRect();
   } else {
-    dl.AddRectFilled(im(l.picture.min), im(l.picture.max()), packed(glm::vec4(0.6f, 0.25f, 0.08f, 1)), 24 * s);
+    dl.AddRectFilled(im(l.picture.min), im(l.picture.max()), packedColour(glm::vec4(0.6f, 0.25f, 0.08f, 1)), 24 * s);
   }
-  dl.AddText(font_, 84 * s, im(l.title.min), packed(glm::vec4(1, 0.85f, 0.45f, 1)), advert.title.c_str(), nullptr, l.title.size.x);
-  dl.AddText(font_, 46 * s, im(l.text.min), packed(glm::vec4(0.95f, 0.92f, 0.86f, 1)), advert.text.c_str(), nullptr, l.text.size.x);
+  dl.AddText(font_, 84 * s, im(l.title.min), packedColour(glm::vec4(1, 0.85f, 0.45f, 1)), advert.title.c_str(), nullptr, l.title.size.x);
+  dl.AddText(font_, 46 * s, im(l.text.min), packedColour(glm::vec4(0.95f, 0.92f, 0.86f, 1)), advert.text.c_str(), nullptr, l.text.size.x);
   // The "Ad" mark over the card's corner.
-  dl.AddRectFilled(im(l.card.min + glm::vec2(40, -22) * s), im(l.card.min + glm::vec2(140, 40) * s), packed(kAdvertTag), 12 * s);
+  dl.AddRectFilled(im(l.card.min + glm::vec2(40, -22) * s), im(l.card.min + glm::vec2(140, 40) * s), packedColour(kAdvertTag), 12 * s);
   centredText(dl, font_, 40 * s, UiRect{l.card.min + glm::vec2(40, -22) * s, glm::vec2(100, 62) * s},
-              packed(glm::vec4(0.1f, 0.07f, 0.05f, 1)), "Ad");
+              packedColour(glm::vec4(0.1f, 0.07f, 0.05f, 1)), "Ad");
 
   // The countdown to the advert's end, as a shrinking ring and whole seconds.
   const double left = showing.secondsLeft();
   const double length = std::max(showing.content().lengthSeconds, 1e-3);
   const ImVec2 c = im(l.countdown.center());
   const float radius = l.countdown.size.y * 0.5f;
-  dl.AddCircleFilled(c, radius, packed(glm::vec4(0, 0, 0, 0.6f)), 48);
+  dl.AddCircleFilled(c, radius, packedColour(glm::vec4(0, 0, 0, 0.6f)), 48);
   if (left > 0) {
-    dl.PathArcTo(c, radius - 4 * s, arcAngle(0), arcAngle(static_cast<float>(360 * left / length)), 48);
-    dl.PathStroke(packed(kAdvertTag), 0, 6 * s);
-    centredText(dl, font_, 48 * s, l.countdown, packed(glm::vec4(1)), std::to_string(static_cast<int>(std::ceil(left))));
+    dl.PathArcTo(c, radius - 4 * s, sweepAngle(0), sweepAngle(static_cast<float>(360 * left / length)), 48);
+    dl.PathStroke(packedColour(kAdvertTag), 0, 6 * s);
+    centredText(dl, font_, 48 * s, l.countdown, packedColour(glm::vec4(1)), std::to_string(static_cast<int>(std::ceil(left))));
   } else {
-    centredText(dl, font_, 48 * s, l.countdown, packed(glm::vec4(0.6f, 1, 0.6f, 1)), "0");
+    centredText(dl, font_, 48 * s, l.countdown, packedColour(glm::vec4(0.6f, 1, 0.6f, 1)), "0");
   }
 
   if (showing.closeAllowed()) {
     const bool early = showing.content().rewarded && !showing.watchedToEnd();
-    dl.AddRectFilled(im(l.close.min), im(l.close.max()), packed(glm::vec4(1, 1, 1, 0.92f)), 18 * s);
+    dl.AddRectFilled(im(l.close.min), im(l.close.max()), packedColour(glm::vec4(1, 1, 1, 0.92f)), 18 * s);
     const glm::vec2 m = l.close.center();
     const float d = 24 * s;
-    const ImU32 ink = packed(early ? glm::vec4(0.55f, 0.1f, 0.08f, 1) : glm::vec4(0.1f, 0.07f, 0.05f, 1));
+    const ImU32 ink = packedColour(early ? glm::vec4(0.55f, 0.1f, 0.08f, 1) : glm::vec4(0.1f, 0.07f, 0.05f, 1));
     dl.AddLine(im(m - glm::vec2(d)), im(m + glm::vec2(d)), ink, 8 * s);
     dl.AddLine(im(m + glm::vec2(d, -d)), im(m + glm::vec2(-d, d)), ink, 8 * s);
     centredText(dl, font_, 26 * s, UiRect{glm::vec2(l.close.min.x, l.close.max().y), glm::vec2(l.close.size.x, 34 * s)},
-                packed(glm::vec4(0.85f, 0.82f, 0.75f, 1)), "Esc");
+                packedColour(glm::vec4(0.85f, 0.82f, 0.75f, 1)), "Esc");
   }
   if (showing.content().rewarded) {
     const char* note = showing.watchedToEnd() ? "Reward earned! You can close the advert now."
                        : showing.closeAllowed() ? "Watch to the end for your reward. Closing now gives no reward."
                                                 : "Watch to the end for your reward.";
-    centredText(dl, font_, 44 * s, l.footer, packed(showing.watchedToEnd() ? glm::vec4(0.6f, 1, 0.6f, 1) : glm::vec4(1, 0.9f, 0.6f, 1)), note);
+    centredText(dl, font_, 44 * s, l.footer, packedColour(showing.watchedToEnd() ? glm::vec4(0.6f, 1, 0.6f, 1) : glm::vec4(1, 0.9f, 0.6f, 1)), note);
   } else if (!showing.closeAllowed()) {
-    centredText(dl, font_, 40 * s, l.footer, packed(glm::vec4(0.8f, 0.78f, 0.72f, 1)), "The advert can be closed in a moment.");
+    centredText(dl, font_, 40 * s, l.footer, packedColour(glm::vec4(0.8f, 0.78f, 0.72f, 1)), "The advert can be closed in a moment.");
   }
 }
 

@@ -14,13 +14,13 @@ using namespace platform;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kEnabledFrame = 1.0 / 60.0;
 
 // A listed component, and a kind of it (listed with it).
-struct Marker : Component {
-  Marker() { listAs<Marker>(); }
+struct EnabledMarker : Component {
+  EnabledMarker() { listAs<EnabledMarker>(); }
 };
-struct SpecialMarker : Marker {};
+struct SpecialMarker : EnabledMarker {};
 
 // A script that destroys an object from its update, after the frame's first safe point.
 struct Destroyer : Behaviour {
@@ -30,13 +30,13 @@ struct Destroyer : Behaviour {
     if (target == nullptr) return;
     world().destroy(*target);
     target = nullptr;
-    for (Marker* m : world().enabled<Marker>()) seenAfter.push_back(m->gameObject().name());
+    for (EnabledMarker* m : world().enabled<EnabledMarker>()) seenAfter.push_back(m->gameObject().name());
   }
 };
 
 std::vector<std::string> listed(const World& world) {
   std::vector<std::string> names;
-  for (Marker* m : world.enabled<Marker>()) names.push_back(m->gameObject().name());
+  for (EnabledMarker* m : world.enabled<EnabledMarker>()) names.push_back(m->gameObject().name());
   return names;
 }
 
@@ -46,10 +46,10 @@ using Names = std::vector<std::string>;
 
 TEST(EnabledList, FollowsSwitchingOffOnAndDestroyingInTheOrderOfEnabling) {
   World world;
-  Marker& a = world.createObject("A").addComponent<Marker>();
+  EnabledMarker& a = world.createObject("A").addComponent<EnabledMarker>();
   GameObject& group = world.createObject("Group");
   world.createObject("B", &group).addComponent<SpecialMarker>();
-  Marker& c = world.createObject("C").addComponent<Marker>();
+  EnabledMarker& c = world.createObject("C").addComponent<EnabledMarker>();
   EXPECT_EQ(listed(world), (Names{"A", "B", "C"}));
 
   a.setEnabled(false);
@@ -63,20 +63,20 @@ TEST(EnabledList, FollowsSwitchingOffOnAndDestroyingInTheOrderOfEnabling) {
   // Destroyed: out of the list at the destroy call, and the list is sound after the safe point.
   world.destroy(c.gameObject());
   EXPECT_EQ(listed(world), (Names{"A", "B"}));
-  world.runFrame(kFrame);
+  world.runFrame(kEnabledFrame);
   EXPECT_EQ(listed(world), (Names{"A", "B"}));
-  world.createObject("D").addComponent<Marker>();
+  world.createObject("D").addComponent<EnabledMarker>();
   EXPECT_EQ(listed(world), (Names{"A", "B", "D"}));
 }
 
 TEST(EnabledList, AnObjectDestroyedMidFrameIsSkippedAtOnce) {
   World world;
-  world.createObject("A").addComponent<Marker>();
+  world.createObject("A").addComponent<EnabledMarker>();
   GameObject& b = world.createObject("B");
-  b.addComponent<Marker>();
+  b.addComponent<EnabledMarker>();
   auto& destroyer = world.createObject("Script").addComponent<Destroyer>();
   destroyer.target = &b;
-  world.runFrame(kFrame);
+  world.runFrame(kEnabledFrame);
   EXPECT_EQ(destroyer.seenAfter, (Names{"A"}));
   EXPECT_EQ(listed(world), (Names{"A"}));
   EXPECT_EQ(world.find("B"), nullptr);
@@ -91,7 +91,7 @@ struct Clock {
 struct FixedClock : Service, Clock {
   int now() const override { return 42; }
 };
-struct Other : Service {};
+struct OtherService : Service {};
 
 }  // namespace
 
@@ -99,11 +99,11 @@ TEST(ServiceLookup, FindsByClassOrInterfaceAndSeesServicesAddedAfterALookup) {
   World world;
   EXPECT_EQ(world.service<FixedClock>(), nullptr);
   EXPECT_EQ(world.service<Clock>(), nullptr);
-  world.addService<Other>();
+  world.addService<OtherService>();
   FixedClock& clock = world.addService<FixedClock>();
   EXPECT_EQ(world.service<FixedClock>(), &clock) << "a look-up that found nothing is not kept past addService";
   ASSERT_NE(world.service<Clock>(), nullptr);
   EXPECT_EQ(world.service<Clock>()->now(), 42);
   EXPECT_EQ(world.service<Clock>(), static_cast<Clock*>(&clock));
-  EXPECT_NE(world.service<Other>(), nullptr);
+  EXPECT_NE(world.service<OtherService>(), nullptr);
 }

@@ -22,7 +22,7 @@ using ::testing::Not;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kReentrantFrame = 1.0 / 60.0;
 
 // A parent switched off with children A and B under it.
 struct Family {
@@ -66,11 +66,11 @@ TEST(Reentrancy, AChildThatLeavesItsParentWhileBeingSwitchedOffDoesNotKeepItsSib
   auto* b = f.b.getComponent<Recorder>();
   b->recordFrames = true;
   f.parent.setActive(true);
-  world.runFrame(kFrame);
+  world.runFrame(kReentrantFrame);
   f.parent.setActive(false);
   EXPECT_THAT(*journal, Contains("B.onDisable"));
   journal->clear();
-  world.runFrame(kFrame);
+  world.runFrame(kReentrantFrame);
   EXPECT_THAT(*journal, Not(Contains("B.update"))) << "B's object is off in the hierarchy";
   EXPECT_FALSE(b->isActiveAndEnabled());
 }
@@ -88,9 +88,9 @@ TEST(Reentrancy, AComponentAddedWhileItsObjectIsTornDownGoesWithIt) {
   for (int i = 0; i < 4; ++i) o.addComponent<GrowOnTeardown>();
   o.addComponent<Recorder>();
   Ref<GameObject> handle(o);
-  world.runFrame(kFrame);
+  world.runFrame(kReentrantFrame);
   world.destroy(o);
-  world.runFrame(kFrame);
+  world.runFrame(kReentrantFrame);
   EXPECT_FALSE(handle);
   EXPECT_THAT(*journal, IsSupersetOf({"O.onDisable", "O.onDestroy"}));
 }
@@ -205,7 +205,7 @@ TEST_P(DestroyedOwner, ARoutineDoesNotResumeOnceItsOwnerIsDestroyed) {
   auto& ticker = target.addComponent<Ticker>();
   ticker.ticks = &ticks;
   ticker.startRoutine(ticker.tick());
-  world.runFrame(kFrame);
+  world.runFrame(kReentrantFrame);
   ASSERT_EQ(ticks, 1);
   auto& killer = world.createObject("K").addComponent<Recorder>();
   bool done = false;
@@ -218,7 +218,7 @@ TEST_P(DestroyedOwner, ARoutineDoesNotResumeOnceItsOwnerIsDestroyed) {
       world.destroy(ticker);
     }
   };
-  world.runFrame(kFrame);  // K destroys in update, before the routines' turn in this frame
+  world.runFrame(kReentrantFrame);  // K destroys in update, before the routines' turn in this frame
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(world.routines().count(), 0u);
 }
@@ -235,7 +235,7 @@ struct FrameRunner : Behaviour {
   int updates = 0;
   void update() override {
     ++updates;
-    world().runFrame(kFrame);
+    world().runFrame(kReentrantFrame);
   }
 };
 
@@ -245,7 +245,7 @@ TEST(Reentrancy, AFrameRunFromInsideAFrameIsRefused) {
   World world;
   auto& runner = world.createObject("Runner").addComponent<FrameRunner>();
   log::ScopedCapture captured;
-  world.runFrame(kFrame);
+  world.runFrame(kReentrantFrame);
   EXPECT_EQ(runner.updates, 1);
   EXPECT_EQ(world.time().frameCount, 1);
   EXPECT_THAT(captured->lines(), Contains("a frame was run from inside a frame; ignored"));

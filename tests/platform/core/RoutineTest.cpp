@@ -10,7 +10,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-constexpr double kFrame = 0.1;  // long frames keep the arithmetic readable
+constexpr double kLongFrame = 0.1;  // long frames keep the arithmetic readable
 
 struct Steps : Behaviour {
   std::vector<std::string> log;
@@ -59,9 +59,9 @@ TEST(Routine, GameTimeWaitEndsOnTheFrameItsTimeIsReached) {
   World world;
   auto& s = world.createObject("A").addComponent<Steps>();
   s.startRoutine(s.timed(0.5));
-  world.runFrames(4, kFrame);
+  world.runFrames(4, kLongFrame);
   EXPECT_EQ(s.log.size(), 1u);
-  world.runFrame(kFrame);
+  world.runFrame(kLongFrame);
   EXPECT_EQ(s.log.size(), 2u);
 }
 
@@ -70,7 +70,7 @@ TEST(Routine, ATinyWaitResumesOnTheNextFrame) {
   auto& s = world.createObject("A").addComponent<Steps>();
   s.startRoutine(s.timed(0.001));
   EXPECT_EQ(s.log.size(), 1u);
-  world.runFrame(kFrame);
+  world.runFrame(kLongFrame);
   EXPECT_EQ(s.log.size(), 2u);
 }
 
@@ -80,10 +80,10 @@ TEST(Routine, TimeScaleZeroFreezesGameTimeWaitsButNotRealTimeOnes) {
   s.startRoutine(s.timed(0.3));
   s.startRoutine(s.realtime(0.3));
   world.time().timeScale = 0;
-  world.runFrames(10, kFrame);
+  world.runFrames(10, kLongFrame);
   EXPECT_THAT(s.log, ElementsAre("begin", "real"));
   world.time().timeScale = 1;
-  world.runFrames(3, kFrame);
+  world.runFrames(3, kLongFrame);
   EXPECT_THAT(s.log, ElementsAre("begin", "real", "after 0.300000"));
 }
 
@@ -97,12 +97,12 @@ TEST(Routine, ASuspendedWorldHoldsGameTimeAndPhysicsStepsButNotRealTime) {
   s.startRoutine(s.realtime(0.3));
   s.startRoutine(s.physics(&steps));
   world.setSuspended(true);
-  world.runFrames(10, kFrame);
+  world.runFrames(10, kLongFrame);
   EXPECT_THAT(s.log, ElementsAre("begin", "real"));
   EXPECT_EQ(steps, 0);
   EXPECT_EQ(world.time().timeScale, 1);
   world.setSuspended(false);
-  world.runFrames(3, kFrame);
+  world.runFrames(3, kLongFrame);
   EXPECT_THAT(s.log, ElementsAre("begin", "real", "after 0.300000"));
   EXPECT_GT(steps, 0);
 }
@@ -110,9 +110,9 @@ TEST(Routine, ASuspendedWorldHoldsGameTimeAndPhysicsStepsButNotRealTime) {
 TEST(Routine, NextFrameResumesOncePerFrame) {
   World world;
   auto& s = world.createObject("A").addComponent<Steps>();
-  world.runFrame(kFrame);  // frame 1
+  world.runFrame(kLongFrame);  // frame 1
   s.startRoutine(s.frames());
-  world.runFrames(3, kFrame);
+  world.runFrames(3, kLongFrame);
   EXPECT_THAT(s.log, ElementsAre("frame 1", "frame 2", "frame 3"));
 }
 
@@ -120,16 +120,16 @@ TEST(Routine, EndOfFrameLoopAdvancesByEachFramesGameTime) {
   World world;
   auto& s = world.createObject("A").addComponent<Steps>();
   float fill = -1;
-  world.runFrame(kFrame);
+  world.runFrame(kLongFrame);
   s.startRoutine(s.sweep(1.0f, &fill));
   EXPECT_FLOAT_EQ(fill, 0.1f);  // the first step already counted the last frame's time
-  world.runFrames(4, kFrame);
+  world.runFrames(4, kLongFrame);
   EXPECT_NEAR(fill, 0.5f, 1e-5);
   world.time().timeScale = 0;  // paused: the sweep holds
-  world.runFrames(5, kFrame);
+  world.runFrames(5, kLongFrame);
   EXPECT_NEAR(fill, 0.5f, 1e-5);
   world.time().timeScale = 1;
-  world.runFrames(6, kFrame);
+  world.runFrames(6, kLongFrame);
   EXPECT_THAT(s.log, ElementsAre("swept"));
 }
 
@@ -148,7 +148,7 @@ TEST(Routine, EndsWhenTheObjectIsSwitchedOffButNotWhenTheBehaviourIs) {
   auto& s = a.addComponent<Steps>();
   s.startRoutine(s.timed(0.25));
   s.setEnabled(false);
-  world.runFrames(3, kFrame);
+  world.runFrames(3, kLongFrame);
   EXPECT_EQ(s.log.size(), 2u) << "a disabled behaviour's routine runs on";
 
   s.setEnabled(true);
@@ -156,7 +156,7 @@ TEST(Routine, EndsWhenTheObjectIsSwitchedOffButNotWhenTheBehaviourIs) {
   a.setActive(false);
   EXPECT_EQ(world.routines().countOwnedBy(&s), 0u);
   a.setActive(true);
-  world.runFrames(5, kFrame);
+  world.runFrames(5, kLongFrame);
   EXPECT_EQ(s.log.size(), 3u) << "the routine ended with its object";
 }
 
@@ -180,7 +180,7 @@ TEST(Routine, EndsWhenTheObjectIsDestroyed) {
   ASSERT_EQ(world.routines().count(), 2u);
   world.destroy(a);
   EXPECT_EQ(world.routines().count(), 0u) << "the routines end at the destroy call";
-  world.runFrames(5, kFrame);
+  world.runFrames(5, kLongFrame);
   EXPECT_EQ(log, (std::vector<std::string>{"begin"}));
 }
 
@@ -192,7 +192,7 @@ TEST(Routine, StopAllEndsEveryRoutineOfTheOwnerOnly) {
   s.startRoutine(s.timed(0.3));
   other.startRoutine(other.timed(0.2));
   s.stopAllRoutines();
-  world.runFrames(5, kFrame);
+  world.runFrames(5, kLongFrame);
   EXPECT_EQ(s.log.size(), 2u);
   EXPECT_EQ(other.log.size(), 2u);
 }
@@ -201,11 +201,11 @@ TEST(Routine, OverlappingRunsEachEndOnTheirOwn) {
   World world;
   auto& s = world.createObject("A").addComponent<Steps>();
   s.startRoutine(s.timed(0.3));
-  world.runFrame(kFrame);
+  world.runFrame(kLongFrame);
   s.startRoutine(s.timed(0.3));
-  world.runFrames(2, kFrame);
+  world.runFrames(2, kLongFrame);
   EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "after 0.300000"), 1);
-  world.runFrame(kFrame);
+  world.runFrame(kLongFrame);
   EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "after 0.300000"), 2);
 }
 
@@ -224,7 +224,7 @@ TEST(Routine, ARoutineMaySwitchOffItsOwnObject) {
   };
   auto& b = a.addComponent<SelfOff>();
   b.startRoutine(b.run());
-  world.runFrames(3, kFrame);
+  world.runFrames(3, kLongFrame);
   EXPECT_TRUE(b.after);
   EXPECT_EQ(world.routines().count(), 0u);
 }

@@ -10,7 +10,7 @@ using namespace platform;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kParticleFrame = 1.0 / 60;
 
 TEST(ParticleSystem, PlayEmitsStopLetsTheParticlesDieOut) {
   World world;
@@ -20,21 +20,21 @@ TEST(ParticleSystem, PlayEmitsStopLetsTheParticlesDieOut) {
   fire.playOnAwake = false;
   ASSERT_TRUE(fire.applyPreset("fire"));
   o.setActive(true);
-  world.runFrames(10, kFrame);
+  world.runFrames(10, kParticleFrame);
   EXPECT_FALSE(fire.isPlaying());
   EXPECT_TRUE(fire.particles().empty());
 
   fire.Play();
-  world.runFrames(30, kFrame);
+  world.runFrames(30, kParticleFrame);
   EXPECT_TRUE(fire.isPlaying());
   EXPECT_GT(fire.particles().size(), 20u);
 
   fire.Stop();
   EXPECT_FALSE(fire.isPlaying());
   const size_t left = fire.particles().size();
-  world.runFrame(kFrame);
+  world.runFrame(kParticleFrame);
   EXPECT_LE(fire.particles().size(), left) << "no new particles after Stop";
-  world.runFrames(60, kFrame);  // longer than a fire particle lives
+  world.runFrames(60, kParticleFrame);  // longer than a fire particle lives
   EXPECT_TRUE(fire.particles().empty());
   EXPECT_FALSE(fire.isAlive());
 }
@@ -45,10 +45,10 @@ TEST(ParticleSystem, ShowingTheObjectPlaysAndHidingClears) {
   auto& fireworks = o.addComponent<ParticleSystem>();
   fireworks.preset = "fireworks";
   o.setActive(false);
-  world.runFrame(kFrame);
+  world.runFrame(kParticleFrame);
   o.setActive(true);
   EXPECT_TRUE(fireworks.isPlaying());
-  world.runFrames(5, kFrame);
+  world.runFrames(5, kParticleFrame);
   EXPECT_FALSE(fireworks.particles().empty());
   o.setActive(false);
   EXPECT_FALSE(fireworks.isPlaying());
@@ -63,7 +63,7 @@ TEST(ParticleSystem, AOneShotBurstEndsByItself) {
   hit.applyPreset("hit");
   hit.Play();
   EXPECT_EQ(hit.particles().size(), static_cast<size_t>(hit.burst));
-  world.runFrames(60, kFrame);
+  world.runFrames(60, kParticleFrame);
   EXPECT_FALSE(hit.isAlive());
 }
 

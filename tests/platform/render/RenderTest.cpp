@@ -203,7 +203,7 @@ TEST_F(Offscreen, ShadersBuildOnOpenGlEs3) {
 
 // A script that destroys an object from its update: after the frame's first safe point, so the
 // object still exists (being destroyed) when the frame is drawn.
-struct DestroyInUpdate : Behaviour {
+struct DestroyRendererInUpdate : Behaviour {
   GameObject* target = nullptr;
   void update() override {
     if (target != nullptr) world().destroy(*target);
@@ -247,7 +247,7 @@ TEST_F(Offscreen, OnlyMeshesSwitchedOnAreDrawn) {
   world.runFrame(1.0 / 60);
   EXPECT_EQ(renderer.lastFrame().drawCalls, both) << "both on again";
 
-  world.createObject("Script").addComponent<DestroyInUpdate>().target = &a;
+  world.createObject("Script").addComponent<DestroyRendererInUpdate>().target = &a;
   world.runFrame(1.0 / 60);
   EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "destroyed in the frame it is drawn";
   world.runFrame(1.0 / 60);
