@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kClaw = "HUD/AbilityButtons/AttackButtons/ClawButton";
 constexpr const char* kFire = "HUD/AbilityButtons/AttackButtons/FireButton";
 constexpr const char* kEat = "HUD/AbilityButtons/EatButton";
-constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
 constexpr double kPressGap = 0.6;      // seconds between panel presses, as a player's taps
 constexpr double kEatingTakes = 5;     // seconds the creature stands still to eat
 constexpr float kClawReach = 3.5f;     // metres to an animal's centre within which the claw lands (a bear's is far)

@@ -15,7 +15,6 @@ namespace game::bot {
 
 namespace {
 
-constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
 constexpr const char* kJumpButton = "HUD/AbilityButtons/AttackButtons/JumpButton";
 constexpr double kRouteEvery = 0.75;      // seconds between routes asked for to a moving target
 constexpr float kCornerReached = 1.5f;    // metres: a route corner this close is passed

@@ -18,6 +18,9 @@ class World;
 
 namespace game::bot {
 
+// The HUD's take-off / land button, pressed by the steering and by the bot's own plans.
+inline constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
+
 class BotSteering {
  public:
   // Moves one frame towards `target`; true once the creature stands (on foot) within `near`
