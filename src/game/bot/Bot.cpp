@@ -26,6 +26,7 @@ constexpr float kClawArc = 30;         // degrees off the heading within which t
 constexpr float kFireArc = 20;         // and the fire
 constexpr float kCloseIn = 2.2f;       // metres the creature closes to before it strikes
 constexpr double kChaseFor = 25;       // seconds of chasing one animal without a blow before giving it up
+constexpr double kFleeFor = 20;        // seconds a flight from predators may take at most
 constexpr double kLeaveOutran = 60;    // seconds an animal given up is left for others
 constexpr float kKeepFocus = 6;        // metres: an animal fought this close stays the target
 constexpr float kCompanionWait = 30;   // metres: a companion farther behind is waited for (it runs back past 20 m)
@@ -73,7 +74,10 @@ void Bot::steer(platform::World& world) {
 }
 
 void Bot::watchChase(const Sight& sight, const Goal& goal) {
-  const platform::GameObject* hunted = goal.kind == Goal::Kind::Hunt && goal.animal != nullptr ? goal.animal->object : nullptr;
+  // An animal hunted, or a kill gone to for food (one the creature cannot get to, behind rocks or
+  // trunks, is left like prey that outruns it).
+  const bool pursuit = goal.kind == Goal::Kind::Hunt || (goal.kind == Goal::Kind::Reach && goal.animal != nullptr);
+  const platform::GameObject* hunted = pursuit && goal.animal != nullptr ? goal.animal->object : nullptr;
   if (hunted != chased_) {
     chased_ = hunted;
     chaseSince_ = sight.now;
@@ -89,13 +93,15 @@ void Bot::act(platform::World& world, const Sight& sight, const Goal& goal) {
     hands_.stop(world);
     return;
   }
-  // A flight from predators goes on to its end, whatever comes into view on the way.
+  // A flight from predators goes on to its end, whatever comes into view on the way, for as long
+  // as such a flight takes (its end may lie behind rocks or trunks the creature cannot pass).
   if (fleeing_ || goal.kind == Goal::Kind::Flee) {
     if (!fleeing_) {
       fleeTo_ = goal.point;
       fleeing_ = true;
+      fleeSince_ = sight.now;
     }
-    if (hands_.goTo(world, sight, fleeTo_, 3)) fleeing_ = false;
+    if (hands_.goTo(world, sight, fleeTo_, 3) || sight.now - fleeSince_ > kFleeFor) fleeing_ = false;
     return;
   }
   switch (goal.kind) {

@@ -55,6 +55,7 @@ class Bot {
   std::map<const platform::GameObject*, double> outran_;  // animals given up, until when
   bool fleeing_ = false;         // flying off from predators to fleeTo_
   glm::vec3 fleeTo_{0};
+  double fleeSince_ = 0;         // seconds of play when the flight began
   double busyUntil_ = 0;         // eating or another action that wants the creature still
   double lastPress_ = -1e9;      // at the last panel or button press
   bool atHome_ = false;          // leading: home reached, leading the companion through it

@@ -113,7 +113,7 @@ const SeenAnimal* BotPlanner::carcass(const Sight& sight, float range) {
   const SeenAnimal* closest = nullptr;
   float best = range;
   for (const SeenAnimal& a : sight.animals) {
-    if (!a.food) continue;
+    if (!a.food || a.outran) continue;
     const float d = BotSteering::flatDistance(a.position, sight.position);
     if (d < best) {
       best = d;
@@ -162,7 +162,11 @@ Goal BotPlanner::plan(const Sight& sight) const {
     return g;
   }
   if (health < kHealBelow && threat(sight, kSafeRange) == nullptr) {
-    if (const SeenAnimal* food = carcass(sight, kCarcassRange)) return reach(food->position, 0.8f, "go to a kill to eat");
+    if (const SeenAnimal* food = carcass(sight, kCarcassRange)) {
+      Goal g = reach(food->position, 0.8f, "go to a kill to eat");
+      g.animal = food;  // given up like a chase when the creature cannot get to it
+      return g;
+    }
     if (const SeenAnimal* a = meal(sight)) return hunt(*a, "hunt prey to eat");
   }
   if (sight.drinkOffered && sight.stamina < 0.3f) return press("HUD/AbilityButtons/DrinkButton", "drink");
