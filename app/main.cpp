@@ -15,13 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
-#include "game/Autoplay.h"
+#include "CommandLine.h"
+#include "game/DemoFlight.h"
 #include "game/GameWorld.h"
 #include "game/InputScript.h"
 #include "game/Recorder.h"
 #include "game/Replayer.h"
+#include "game/RunTimings.h"
+#include "game/bot/Bot.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -62,7 +63,6 @@ void pressButtons(platform::World& world, const std::vector<std::string>& paths,
 
 constexpr double kFrameSeconds = 1.0 / 60.0;  // the frame length aimed at, and --fast's step
 constexpr int kRunFailedExit = 1;             // the run could not finish (a screenshot not written)
-constexpr int kUsageExit = 64;                // the command line is wrong (sysexits' EX_USAGE)
 
 // The player's data folder: $XDG_DATA_HOME/emberwing, else ~/.local/share/emberwing.
 fs::path defaultDataDir() {
@@ -86,32 +86,8 @@ fs::path defaultContentDir(const char* argv0) {
   return fs::path(EMBERWING_CONTENT_DIR);
 }
 
-struct CommandLine {
-  bool headless = false;
-  bool fast = false;
-  bool fullscreen = false;
-  bool autoplay = false;
-  std::string inputScript;
-  bool noAds = false;
-  std::optional<long> frames;
-  std::optional<double> gameSeconds;
-  std::optional<std::uint64_t> seed;
-  std::string dataDir;
-  std::string contentDir;
-  std::optional<int> scene;
-  std::string sceneFile;
-  std::string screenshot;
-  std::string mode;
-  std::optional<int> level;
-  std::optional<int> creature;
-  bool events = false;
-  std::vector<std::string> presses;  // --press: buttons to press, in order
-  std::string record;                // --record: write the run's record here
-  std::string replay;                // --replay: play this record again
-};
-
 // A start straight into the game (--mode, --level, --creature, or --scene 2).
-bool startsInGame(const CommandLine& line) {
+bool startsInGame(const app::CommandLine& line) {
   return line.sceneFile.empty() &&
          (!line.mode.empty() || line.level || line.creature || line.scene.value_or(0) == game::kGameScene);
 }
@@ -119,53 +95,21 @@ bool startsInGame(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Emberwing: fly, hunt and breathe fire."};
-  CommandLine line;
-  cli.add_flag("--headless", line.headless, "Run without a window or sound device");
-  cli.add_option("--screenshot", line.screenshot, "Draw offscreen and write the last frame to this PNG file");
-  cli.add_flag("--fullscreen", line.fullscreen, "Start fullscreen (F11 or Alt+Enter toggles)");
-  cli.add_option("--frames", line.frames, "Quit after this many frames")->check(CLI::Range(1L, 1000000000L));
-  cli.add_option("--game-seconds", line.gameSeconds, "Quit after this many seconds of play")->check(CLI::Range(0.001, 1e7));
-  cli.add_flag("--fast", line.fast, "Run frames as fast as the machine goes instead of in real time");
-  cli.add_option("--data-dir", line.dataDir, "Folder for the save file and logs");
-  cli.add_option("--content", line.contentDir, "The game's content folder");
-  cli.add_option("--seed", line.seed, "Seed of the game's random numbers");
-  cli.add_option("--scene", line.scene, "Scene to start in: 0 splash, 1 menu, 2 game")->check(CLI::Range(0, 2));
-  cli.add_option("--mode", line.mode, "Start a game in this mode (career or free), as the menu would")
-      ->check(CLI::IsMember({"career", "free"}));
-  cli.add_option("--level", line.level, "The career level to play, counted from 1");
-  cli.add_option("--creature", line.creature, "The creature to play, counted from 0");
-  cli.add_flag("--autoplay", line.autoplay, "Play a short flight by itself: walk forward, then take off (demos, screenshots)");
-  cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
-      ->check(CLI::ExistingFile);
-  cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
-  cli.add_flag("--events", line.events, "Print what the game recorded in this data folder's analytics log, and exit");
-  cli.add_option("--press", line.presses,
-                 "Press these buttons (object paths, e.g. Canvas/MainMenuPanel/PlayButton) one by one, 0.5 s apart from 1 s of play on");
-  auto* sceneFile = cli.add_option("--scene-file", line.sceneFile, "Start in this scene file instead (a gallery or test scene)")
-      ->excludes("--scene");
-  auto* record = cli.add_option("--record", line.record, "Write what this run needs to be played again to this file")
-      ->excludes(sceneFile);
-  cli.add_option("--replay", line.replay, "Play a recorded run again (headless or drawn) and print its end state's hash")
-      ->check(CLI::ExistingFile)
-      ->excludes(record, sceneFile)
-      ->excludes("--autoplay", "--input-script", "--press", "--mode", "--level", "--creature", "--scene", "--seed");
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return cli.exit(e);
-  } catch (const CLI::ParseError& e) {
-    // One line naming the flag and what is wrong with it, and one exit code for every mistake.
-    platform::log::error("{}", e.what());
-    return kUsageExit;
+  const auto begun = std::chrono::steady_clock::now();
+  const app::ParsedCommandLine parsed = app::parseCommandLine(argc, argv);
+  if (!parsed.line) {
+    if (parsed.exitCode == 0) std::fputs(parsed.message.c_str(), stdout);
+    else platform::log::error("{}", parsed.message);
+    return parsed.exitCode;
   }
+  const app::CommandLine& line = *parsed.line;
   std::optional<game::RunRecord> replayed;
   if (!line.replay.empty()) {
     try {
       replayed = game::RunRecord::read(line.replay);
     } catch (const game::RecordError& e) {
       platform::log::error("{}", e.what());
-      return kUsageExit;
+      return app::kUsageExit;
     }
   }
   // A replay starts from the saved values in its record, on a fresh folder of its own: the
@@ -177,16 +121,6 @@ int main(int argc, char** argv) {
     std::fputs(platform::analytics::LocalAnalytics::summary(dataDir).c_str(), stdout);
     return 0;
   }
-  if (!line.screenshot.empty()) {
-    if (line.headless) {
-      platform::log::error("--screenshot draws a picture; it cannot be combined with --headless");
-      return kUsageExit;
-    }
-    // A screenshot run steps a fixed 1/60 s, so the picture is the same every time.
-    line.fast = true;
-    if (!line.frames && !line.gameSeconds) line.frames = 1;
-  }
-
   game::WorldOptions options;
   options.contentDir = line.contentDir.empty() ? defaultContentDir(argv[0]) : fs::path(line.contentDir);
   options.dataDir = dataDir;
@@ -219,7 +153,7 @@ int main(int argc, char** argv) {
       replay.emplace(std::move(*replayed), options.contentDir);
     } catch (const game::RecordError& e) {
       platform::log::error("{}: {}", line.replay, e.what());
-      return kUsageExit;
+      return app::kUsageExit;
     }
   }
   std::optional<game::Recorder> recorder;
@@ -236,7 +170,7 @@ int main(int argc, char** argv) {
     try {
       if (const std::string refused = game::checkStart(choice, game::contentRanges(*world)); !refused.empty()) {
         platform::log::error("{}", refused);
-        return kUsageExit;
+        return app::kUsageExit;
       }
     } catch (const platform::SceneError& e) {
       platform::log::error("{}", e.what());
@@ -244,13 +178,17 @@ int main(int argc, char** argv) {
     }
     scene = game::kGameScene;
   }
+  std::optional<game::RunTimings> timings;
+  if (line.timings) timings.emplace(begun, stdout);
   if (!replay) {
+    if (timings && line.sceneFile.empty()) timings->loadBegan(scene);
     const bool loaded = line.sceneFile.empty() ? game::startRun(*world, choice, scene) : world->scenes().loadSceneFile(line.sceneFile);
     if (!loaded) return world->exitCode() != 0 ? world->exitCode() : game::kBadContentExit;
     if (recorder) recorder->setStart(choice, scene);
   }
 
-  game::Autoplay autoplay;
+  game::bot::Bot bot;
+  game::DemoFlight demo;
   std::optional<game::InputScript> script;
   if (!line.inputScript.empty()) {
     try {
@@ -260,6 +198,7 @@ int main(int argc, char** argv) {
       return game::kBadContentExit;
     }
   }
+  if (timings) timings->starting(*world);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long frame = 0;
@@ -280,14 +219,17 @@ int main(int argc, char** argv) {
       last += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
       std::this_thread::sleep_until(last);
     }
-    if (line.autoplay) autoplay.steer(*world);
+    if (line.autoplay) bot.steer(*world);
+    if (line.demo) demo.steer(*world);
     if (script) script->play(*world);
     pressButtons(*world, line.presses, nextPress);
     const bool lastFrame = (line.frames && frame + 1 >= *line.frames) ||
                       (line.gameSeconds && world->time().unscaledTime + dt + 1e-9 >= *line.gameSeconds);
     // The screenshot is read back from the last frame only.
     if (lastFrame && !line.screenshot.empty()) platform::captureNextFrame(*world);
+    if (timings) timings->frameStarting();
     world->runFrame(dt);
+    if (timings) timings->frameRan(*world);
     if (recorder) recorder->frameRan(dt);
     ++frame;
     if (lastFrame) break;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer targets (fuzz/) for as long as asked, each seeded from content/.
+# Runs the libFuzzer targets (fuzz/) for as long as asked, each seeded from content/ (the
+# command line from fuzz/seeds/).
 # Usage: tools/fuzz.sh [--build DIR] [--seconds N] [TARGET...]
 #   --build DIR   the sanitized build holding the fuzzers (default: build/sanitized, which the
 #                 normal test build makes; or any build configured with -DEMBERWING_FUZZ=ON)
@@ -17,11 +18,12 @@ while (($#)); do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
-all=(SceneFuzzer SettingsFuzzer ControllerFuzzer RigFuzzer PictureFuzzer RecipeFuzzer TerrainFuzzer NavCacheFuzzer SaveFuzzer)
+all=(SceneFuzzer SettingsFuzzer ControllerFuzzer RigFuzzer PictureFuzzer RecipeFuzzer TerrainFuzzer NavCacheFuzzer SaveFuzzer
+  CommandLineFuzzer)
 ((${#targets[@]})) || targets=("${all[@]}")
 content="$root/content"
 : "${LSAN_OPTIONS:=suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0}"
@@ -40,6 +42,8 @@ seed() {
     PictureFuzzer) cp "$content"/ui/pictures/*.json "$dir/" ;;
     RecipeFuzzer) cp "$content"/audio/recipes/*.json "$dir/" ;;
     TerrainFuzzer) cp "$content"/terrain/*.json "$dir/" ;;
+    # Command lines of the README's and the tests' kind, one word per line.
+    CommandLineFuzzer) cp "$root"/fuzz/seeds/CommandLineFuzzer/* "$dir/" ;;
     NavCacheFuzzer | SaveFuzzer)
       # A navigation cache and a save file as the game writes them: one short run makes both.
       local data

@@ -2,6 +2,7 @@
 
 #include "animals/AnimalFootfalls.h"
 #include "animals/AnimalSpawner.h"
+#include "animals/CompanionLook.h"
 #include "animals/EnemyAI.h"
 #include "animals/LionesFollow.h"
 #include "animals/Tamsu_Bullet.h"
@@ -16,4 +17,5 @@ void registerAnimalScripts(platform::TypeRegistry& registry) {
   LionesFollow::Register(registry);
   AnimalSpawner::Register(registry);
   AnimalFootfalls::Register(registry);
+  CompanionLook::Register(registry);
 }

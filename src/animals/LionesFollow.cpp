@@ -14,6 +14,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace {
@@ -58,6 +59,11 @@ void LionesFollow::fixedUpdate() {
   if (Enemy) EnemyDistance = glm::distance(here, Enemy->transform().position());
   const float d = Distance;
   const float e = EnemyDistance;
+  // Standing still anywhere within 10 m of the follow point (and, with no enemy, idling up to
+  // 20 m off) would leave the companion outside home with the creature waiting inside it: while
+  // the creature stands in the level's home place it walks in, unless it is fighting.
+  const bool fighting = Enemy && e < EnemyFollowRange;
+  if (d <= kRunBackBeyond && !fighting && comeHome()) return;
   // The tests run in this order; a later one overrides an earlier one.
   if (e < EnemyFollowRange) _currentState = enemyStates::Chase2;
   if (e < enemyattackrange && Enemy) _currentState = enemyStates::Attack;
@@ -74,6 +80,27 @@ void LionesFollow::fixedUpdate() {
     case enemyStates::Attack: Attack(); break;
     case enemyStates::Chase2: Chase1(); break;
   }
+}
+
+bool LionesFollow::comeHome() {
+  LevelObjectivesChecker* level = LevelObjectivesChecker::Instance.get();
+  if (level == nullptr || level->MateIsHome || !level->SecondTrigger || !level->SecondTrigger->activeInHierarchy()) return false;
+  const platform::GameObject& home = *level->SecondTrigger;
+  if (home.tag() != kHomeTag || !BlendTreeController::Instance) return false;
+  const auto* volume = home.getComponent<platform::BoxCollider>();
+  if (volume == nullptr) return false;
+  // The creature's feet inside the home volume's box.
+  const platform::Transform& at = home.transform();
+  const glm::vec3 feet = BlendTreeController::Instance->transform().position();
+  const glm::vec3 local = glm::inverse(at.rotation()) * (feet - at.position()) / at.lossyScale() - volume->center;
+  if (glm::any(glm::greaterThan(glm::abs(local), volume->size * 0.5f))) return false;
+  if (_agent) {
+    _agent->setSpeed(kRunBackSpeed);
+    _agent->resume();
+    _agent->setDestination(at.position() + at.rotation() * (volume->center * at.lossyScale()));
+  }
+  setGait(true, true);
+  return true;
 }
 
 void LionesFollow::Idle() {

@@ -6,7 +6,9 @@
 // creature last bumped into (handed over through Enemyreference in levels with a partner):
 // runs at it within EnemyFollowRange and strikes it through its attack volume within
 // enemyattackrange, once every 2.5 s. Walking into a "Home" volume marks the mate home for the
-// level's home task.
+// level's home task; while the creature stands in the level's home place (the checker's
+// SecondTrigger) and the companion is not fighting and not far behind, it walks into home rather
+// than stand short of it.
 //
 // It publishes itself as Instance as soon as its object is active, while the script is still
 // off, so the creature can hand it an enemy before it follows.
@@ -78,6 +80,8 @@ class LionesFollow : public platform::Behaviour {
   void Chase1();
   void Attack();
   platform::Routine AttackRoutine();
+  // Sends it into the level's home volume while the creature stands there; false otherwise.
+  bool comeHome();
   void stepTurn();
   // Turns on the horizontal plane towards `target` by the fraction ax.
   void turnTowards(const glm::vec3& target);

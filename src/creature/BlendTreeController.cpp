@@ -24,6 +24,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/save/KeyValueStore.h"
+#include "platform/terrain/Heightmap.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 #include "ui/GameUIManager.h"
 
@@ -208,6 +210,15 @@ void BlendTreeController::fixedUpdate() {
     }
   }
   if (moving) {
+    // On foot, the step follows the ground up a slope, so that the body rises with it rather than
+    // being pushed into the hillside and held back there.
+    if (!IsFlying) {
+      if (const platform::Terrain* terrain = platform::Terrain::find(world())) {
+        const glm::vec3 from = t.position();
+        const float rise = terrain->heightmap->height(target.x, target.z) - terrain->heightmap->height(from.x, from.z);
+        if (rise > 0) target.y += rise;
+      }
+    }
     if (_rb) _rb->movePosition(target);
     else t.setPosition(target);
   }
@@ -246,19 +257,25 @@ platform::Routine BlendTreeController::FlyingWaitCo() {
     IsFlying = true;
     IsGrounded = false;
   } else {
-    if (_BoxCollider) _BoxCollider->setEnabled(true);
-    if (ui != nullptr) {
-      ui->FlyUpSprite();
-      ui->TurnOnGroundCam();
-    }
-    ApplyLandingForce = true;
-    if (animator) animator->setBool("FlyEnd", false);
-    setInterfaceGroup(true, false);
+    beginLanding();
   }
 }
 
+void BlendTreeController::beginLanding() {
+  GameUIManager* ui = GameUIManager::Instance.get();
+  if (_BoxCollider) _BoxCollider->setEnabled(true);
+  if (ui != nullptr) {
+    ui->FlyUpSprite();
+    ui->TurnOnGroundCam();
+  }
+  ApplyLandingForce = true;
+  if (animator) animator->setBool("FlyEnd", false);
+  setInterfaceGroup(true, false);
+}
+
 void BlendTreeController::FlightEnded() {
-  setInterfaceGroup(false, true);
+  // A creature that died in the air lands with its controls already taken away.
+  if (!_isDead) setInterfaceGroup(false, true);
   ApplyLandingForce = false;
   if (animator) animator->setBool("FlyEnd", true);
   IsFlying = false;
@@ -446,6 +463,9 @@ void BlendTreeController::OnDeath() { startRoutine(LionDeathCo()); }
 platform::Routine BlendTreeController::LionDeathCo() {
   _isDead = true;
   if (GameUIManager::Instance) GameUIManager::Instance->ControlsOFF();
+  // Killed in the air: the wings give up and the body comes down, as after the land command,
+  // instead of climbing on to the slider's height with nobody at the controls.
+  if (IsFlying && !ApplyLandingForce) beginLanding();
   if (animator) animator->setBool("Death", true);
   co_await platform::waitForSeconds(kDeathToEnd);
   if (modeToPlay(world()) == kFreePlayMode) {

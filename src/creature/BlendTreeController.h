@@ -117,6 +117,8 @@ class BlendTreeController : public platform::Behaviour {
   platform::Routine FireAttacking();
   platform::Routine EatingCoroutine(platform::Ref<platform::GameObject> kill);
   platform::Routine LionDeathCo();
+  // The land command's half of the fly button: the body box back, the landing force on.
+  void beginLanding();
   // Plays the creature's own sound emitter from the start.
   void playAttackSound();
   // Adds the food's hit points when below full, showing the label; true when it healed.

@@ -19,12 +19,15 @@ Replayer::Replayer(RunRecord record, const std::filesystem::path& contentDir) : 
 
 bool Replayer::start(platform::World& world) {
   if (auto* saved = world.service<platform::KeyValueStore>()) {
+    // The recorded save replaces the folder's as one commit: never half of one and half the other.
+    platform::KeyValueStore::Transaction together(*saved);
     saved->deleteAll();
     for (const auto& e : record_.saves) {
       if (e.kind == 'i') saved->setInt(e.key, e.i);
       if (e.kind == 'f') saved->setFloat(e.key, e.f);
       if (e.kind == 's') saved->setString(e.key, e.s);
     }
+    together.commit();
   }
   if (auto* input = world.service<platform::InputService>()) {
     input->setReplaying(true);

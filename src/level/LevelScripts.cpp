@@ -4,12 +4,16 @@
 #include "level/GameTutorial.h"
 #include "level/GroundVolumes.h"
 #include "level/LevelObjectivesChecker.h"
+#include "level/SolidMesh.h"
 #include "level/TimeManager.h"
+#include "level/VegetationSolids.h"
 
 void registerLevelScripts(platform::TypeRegistry& registry) {
   GameManager::Register(registry);
   LevelObjectivesChecker::Register(registry);
   GameTutorial::Register(registry);
   GroundVolumes::Register(registry);
+  SolidMesh::Register(registry);
+  VegetationSolids::Register(registry);
   TimeManager::Register(registry);
 }

@@ -208,11 +208,15 @@ void PlayerSelManager::buywarning() { setActive(buyWarning, true); }
 void PlayerSelManager::UnlockWithAd() {
   const int i = SelectedPlayerNum;
   auto& saved = store();
+  // The advert counted and the unlock it completes are one commit, then written to the disk.
+  platform::KeyValueStore::Transaction together(saved);
   const int watched = saved.getInt(key(kAdsWatchedPrefix, i), 0) + 1;
   saved.setInt(key(kAdsWatchedPrefix, i), watched);
+  const bool unlocked = watched >= AdsToWatchNum;
+  if (unlocked) saved.setInt(key(kOwnedPrefix, i), 1);
+  together.commit();
   saved.save();
-  if (watched >= AdsToWatchNum) {
-    saved.setInt(key(kOwnedPrefix, i), 1);
+  if (unlocked) {
     SelectedDinoName = dinoName(i);
     logEvent("DinoUnlockedWithAd" + SelectedDinoName + std::to_string(i));
     setActive(UnlockWithAdBtn, false);

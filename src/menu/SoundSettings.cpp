@@ -77,9 +77,12 @@ void SoundSettings::SetMasterVol(float masterLvl) {
 void SoundSettings::UpdateValues() {
   auto* saved = store();
   if (saved == nullptr) return;
+  // The three levels are one setting of the player's: one commit.
+  platform::KeyValueStore::Transaction together(*saved);
   saved->setFloat(kMusicKey, musicSliderValue);
   saved->setFloat(kMasterKey, MasterSliderValue);
   saved->setFloat(kSFXKey, SFXSliderValue);
+  together.commit();
 }
 
 void SoundSettings::Register(platform::TypeRegistry& registry) {

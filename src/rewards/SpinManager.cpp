@@ -44,6 +44,8 @@ std::uint64_t SpinManager::nowTicks() const {
 
 void SpinManager::start() {
   auto& saved = platform::KeyValueStore::of(world());
+  // The timer's keys are written together: a kill between them leaves no half-started timer.
+  platform::KeyValueStore::Transaction together(saved);
   std::optional<std::uint64_t> last;
   if (saved.hasKey(kLastFreeSpinKey)) {
     last = parseTicks(saved.getString(kLastFreeSpinKey));
@@ -58,7 +60,13 @@ void SpinManager::start() {
     saved.setString(kLastFreeSpinKey, std::to_string(*last));
   }
   if (!saved.hasKey(kHasFreeSpinKey)) saved.setInt(kHasFreeSpinKey, 1);
+  together.commit();
   lastFreeSpinUsed = *last;
+  // A spin the game was killed in pays its prize now, on the wheel's panel.
+  if (_spinWheel && _spinWheel->PayOwedPrize()) {
+    isSpinPanelOpened = true;
+    setActive(_spinPanel, true);
+  }
 
   if (HasFreeSpin()) {
     if (MainTimeTxt) {
@@ -130,8 +138,12 @@ void SpinManager::UpdateText() {
 }
 
 void SpinManager::UseFreeSpin() {
+  // A free spin pressed while the wheel still turns would be used up for no spin: it waits.
+  if (_spinWheel && _spinWheel->spinning) return;
   playSound("ButtonClick");
   auto& saved = platform::KeyValueStore::of(world());
+  // The free spin used and the prize it draws are one commit (SpinWheel's header).
+  platform::KeyValueStore::Transaction together(saved);
   lastFreeSpinUsed = nowTicks();
   saved.setString(kLastFreeSpinKey, std::to_string(lastFreeSpinUsed));
   setActive(FreeSpinBtn, false);
@@ -140,8 +152,9 @@ void SpinManager::UseFreeSpin() {
   if (MainTimeTxt) MainTimeTxt->color = kYellow;
   if (TimeAnimator) TimeAnimator->setEnabled(false);
   saved.setInt(kHasFreeSpinKey, 0);
-  saved.save();
   if (_spinWheel) _spinWheel->Spin(0);
+  together.commit();
+  saved.save();
 }
 
 void SpinManager::UsePaidSpin() {

@@ -5,7 +5,10 @@
 // The moment of the last free spin ("lastFreeSpinUsed", local ticks as a decimal string) and the
 // waiting flag ("hasFreeSpin") are saved, so the timer runs across restarts; an advert reward
 // grants an extra free spin by setting the flag. The state is worked out on each physics step
-// from those two values and the clock service.
+// from those two values and the clock service. Using a free spin and the prize it draws are one
+// commit of the save store; a free spin pressed while the wheel still turns is kept, not spent
+// on a spin the wheel would refuse. At start-up a prize a killed spin still owes is paid on the
+// opened panel (SpinWheel::PayOwedPrize).
 
 #include <cstdint>
 #include <string>

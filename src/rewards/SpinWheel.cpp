@@ -56,17 +56,20 @@ void SpinWheel::Spin(int paid) {
   if (spinning) return;
   // Nothing to win on a wheel whose slots all weigh nothing.
   if (_probabilityList.empty()) return;
-  if (paid == 1) {
-    // A paid spin needs the whole price in the wallet: without it there is no spin, so no prize
-    // is paid for coins that were never taken.
-    if (!CurrencyManager::instance || CurrencyManager::instance->GetCoins() < kSpinPrice) {
-      platform::log::line("Not enough coins for a spin");
-      return;
-    }
-    CurrencyManager::instance->SubtractCoins(kSpinPrice);
+  // A paid spin needs the whole price in the wallet: without it there is no spin, so no prize
+  // is paid for coins that were never taken.
+  if (paid == 1 && (!CurrencyManager::instance || CurrencyManager::instance->GetCoins() < kSpinPrice)) {
+    platform::log::line("Not enough coins for a spin");
+    return;
   }
+  auto& saved = platform::KeyValueStore::of(world());
+  // The cost and the prize it buys, one commit (see the header).
+  platform::KeyValueStore::Transaction together(saved);
+  if (paid == 1) CurrencyManager::instance->SubtractCoins(kSpinPrice);
   randomTime = world().random().rangeInclusive(kMinTurns, kMaxTurns);
   itemNumber = GetRewardNumber();
+  saved.setInt(kOwedPrizeKey, itemNumber);
+  together.commit();
   startRoutine(SpinTheWheel(static_cast<float>(randomTime * kSecondsPerTurn),
                             anglePerItem * static_cast<float>(itemNumber) + static_cast<float>(randomTime) * 360.0f));
 }
@@ -108,13 +111,34 @@ void SpinWheel::GiveReward() {
   playSound("CheckPoint");
 
   auto& saved = platform::KeyValueStore::of(world());
+  // The prize and the end of its debt, one commit.
+  platform::KeyValueStore::Transaction together(saved);
   const int old = r.addValue ? saved.getInt(r.prefsValue, 0) : 0;
   if (CurrencyManager::instance && r.prefsValue == CurrencyManager::instance->_coinsPref) {
     CurrencyManager::instance->AddCoins(r.value);
   } else {
     saved.setInt(r.prefsValue, old + r.value);
   }
+  saved.deleteKey(kOwedPrizeKey);
+  together.commit();
   platform::log::line("Prize " + r.prefsValue + " : " + std::to_string(old + r.value));
+}
+
+bool SpinWheel::PayOwedPrize() {
+  auto& saved = platform::KeyValueStore::of(world());
+  if (!saved.hasKey(kOwedPrizeKey)) return false;
+  const int slot = saved.getInt(kOwedPrizeKey, -1);
+  if (slot < 0 || static_cast<size_t>(slot) >= prize.size()) {
+    platform::log::warn("saved \"{}\" names no slot of the wheel ({}); it is dropped", kOwedPrizeKey, slot);
+    saved.deleteKey(kOwedPrizeKey);
+    return false;
+  }
+  platform::log::line("A spin left unpaid is paid now");
+  itemNumber = slot;
+  // At rest as the spin would have left it: the slot under the pointer.
+  setAngle(static_cast<float>(360 / static_cast<int>(prize.size()) * slot));
+  GiveReward();
+  return true;
 }
 
 float SpinWheel::currentAngle() const {

@@ -8,6 +8,12 @@
 // pointer when the roll is i × anglePerItem, so the face lays slot i out anticlockwise from the
 // top, i × anglePerItem degrees round. A spin of randomTime full turns lasts randomTime × 1.5 s
 // and ends at anglePerItem × itemNumber + randomTime × 360 degrees.
+//
+// A spin's cost and its prize move together, whatever moment the game is killed at: the spin
+// takes its cost (the coins of a paid spin; the free spin, written by SpinManager around it) and
+// saves the drawn slot as owed ("spinPrizeOwed") in one commit; the prize is paid and the debt
+// cleared in one commit when the wheel stops. A prize still owed at the next start (the game
+// was killed while the wheel turned) is paid and shown then (PayOwedPrize).
 
 #include <string>
 #include <vector>
@@ -30,6 +36,7 @@ class SpinWheel : public platform::Behaviour {
   static constexpr int kSpinPrice = 100;          // coins for a paid spin
   static constexpr int kMinTurns = 3, kMaxTurns = 8;  // full turns of a spin, drawn evenly
   static constexpr double kSecondsPerTurn = 1.5;
+  static constexpr const char* kOwedPrizeKey = "spinPrizeOwed";  // the slot drawn and not yet paid
 
   std::vector<RG_Reward> prize;               // the slots in wheel order
   std::vector<EasingCurve> animationCurves;   // one is drawn per spin
@@ -55,6 +62,9 @@ class SpinWheel : public platform::Behaviour {
   [[nodiscard]] int GetRewardNumber();
   platform::Routine SpinTheWheel(float time, float maxAngle);
   void GiveReward();
+  // Pays and shows a prize a spin drew but never paid (the game was killed while it turned);
+  // false when none is owed.
+  bool PayOwedPrize();
 
   // The wheel object's roll now, in degrees, 0 to 360.
   [[nodiscard]] float currentAngle() const;

@@ -282,10 +282,14 @@ platform::Routine GameUIManager::LevelCompletedRoutine() {
   FixedReward = FixedReward * level;
   TotalReward = std::clamp(FixedReward + RemainingTimeReward + PickedCoins, 0, kCareerRewardCap);
   if (TotalRewardText) TotalRewardText->text = std::to_string(TotalReward);
-  // The reward first, the next level second: see the header.
-  credit(TotalReward);
-  if (auto* saved = world().service<platform::KeyValueStore>(); saved != nullptr && saved->getInt(kLevelUnlockKey) == level) {
-    saved->setInt(kLevelUnlockKey, level + 1);
+  {
+    // The reward and the next level are one commit: see the header.
+    auto* saved = world().service<platform::KeyValueStore>();
+    std::optional<platform::KeyValueStore::Transaction> together;
+    if (saved != nullptr) together.emplace(*saved);
+    credit(TotalReward);
+    if (saved != nullptr && saved->getInt(kLevelUnlockKey) == level) saved->setInt(kLevelUnlockKey, level + 1);
+    if (together) together->commit();
   }
   co_await platform::waitForSeconds(kWinPanelAfter);
 

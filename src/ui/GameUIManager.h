@@ -7,10 +7,10 @@
 // the reward multiplier.
 //
 // Coins and progress at the end of a level, so that a kill of the game at any moment costs the
-// player nothing and pays nothing twice: the success sequence credits the reward before it
-// raises "lvlunlock" (a kill between the two leaves the reward paid and the level to be won
-// again, never the level opened unpaid); the multiplier credits the extra coins at once rather
-// than taking the reward back and paying the multiple two seconds later.
+// player nothing and pays nothing twice: the success sequence credits the reward and raises
+// "lvlunlock" in one commit of the save store (never the level opened unpaid, never the reward
+// paid with the level still to be won again); the multiplier credits the extra coins at once
+// rather than taking the reward back and paying the multiple two seconds later.
 
 #include <memory>
 #include <optional>

@@ -6,8 +6,9 @@
 // The game is a test build (EMBERWING_KILL_POINTS): its store appends each commit to the file
 // named by EMBERWING_COMMIT_LOG ("<n> <key>=<kind>:<value> ...") and kills itself after commit
 // EMBERWING_KILL_AFTER_COMMIT. A new scripted play is one more row of kScenarios: its command
-// line (--press clicks the buttons a player would) and what the save must hold once it has
-// been played again after the kill.
+// line (--press clicks the buttons a player would, --input-script flies), the save the player
+// brings to it, what every kill must leave, and what the save must hold once it has been
+// played again after the kill.
 //
 // EMBERWING_RANDOM_KILLS sets how many random kills the free-mode run takes (default 20;
 // tools/kill-points.sh runs 200).
@@ -47,7 +48,15 @@ constexpr int kStartingGrant = 500;  // _CoinDefaultValue of the wallets in cont
 struct SavedFile {
   bool whole = false;  // opened as it was: not damaged, not kept aside
   std::map<std::string, std::string> values;  // the keys asked for: "int:5", "float:0.500000", "string:3bytes"
+  std::vector<std::string> commits;  // the commit log's lines of the run that left it
 };
+
+// How many of the run's commits hold `change` ("spinPrizeOwed=deleted", say).
+int commitsWith(const SavedFile& save, const std::string& change) {
+  int n = 0;
+  for (const std::string& line : save.commits) n += line.find(' ' + change) != std::string::npos ? 1 : 0;
+  return n;
+}
 
 // What the store holds at each key, in the commit log's notation; kinds are taken from `kinds`
 // (a key's last logged value), or read as ints.
@@ -77,13 +86,29 @@ int intValue(const SavedFile& save, const std::string& key, int missing = -1) {
 }
 
 // The keys the scenarios' expectations read.
-const std::vector<std::string> kCheckedKeys = {"Coins", "firstTimeUpdate", "ModeToPlay", "SelectedPlayer", "Cars0", "Cars1"};
+const std::vector<std::string> kCheckedKeys = {"Coins",  "firstTimeUpdate", "ModeToPlay",  "SelectedPlayer", "Cars0",
+                                               "Cars1",  "lvlunlock",       "hasFreeSpin", "spinPrizeOwed"};
 
 // The commit log: commit numbers in order, and the values every logged commit left.
 struct CommitLog {
   int commits = 0;
   std::map<std::string, std::string> values;
 };
+
+std::vector<std::string> logLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The number of the first commit of a log that writes `key`, or 0.
+int firstCommitWriting(const std::vector<std::string>& log, const std::string& key) {
+  for (const std::string& line : log) {
+    if (line.find(' ' + key + '=') != std::string::npos) return std::stoi(line);
+  }
+  return 0;
+}
 
 CommitLog readLog(const fs::path& file) {
   CommitLog log;
@@ -163,12 +188,42 @@ struct Scenario {
   const char* name;
   std::vector<std::string> args;
   std::function<void(const SavedFile&)> whenPlayed;
+  // The save the player brings to the play (a player who has reached a level, say).
+  std::map<std::string, int> savedBefore = {};
+  // What every kill must leave in the file (before the game is started again), beside what the
+  // whole play left (`played`, with no kill).
+  std::function<void(const SavedFile& killed, const SavedFile& played)> whenKilled = {};
+  // What the play after a kill must leave. Unset: whenPlayed holds then too.
+  std::function<void(const SavedFile& killed, const SavedFile& again, const SavedFile& played)> whenPlayedAgain = {};
+  // Kills start at the first commit that writes this key: the commits before it are those of a
+  // start, which the rows above kill already. Unset: every commit.
+  const char* killFrom = nullptr;
 };
+
+// A folder holding the save the scenario brings, and the navigation cache of an earlier run (so
+// that a run of the game scene does not bake its navigation again).
+void prepare(const Scenario& scenario, const fs::path& dataDir, const fs::path& cacheFrom = {}) {
+  fs::create_directories(dataDir);
+  if (!cacheFrom.empty() && fs::exists(cacheFrom / "navcache")) {
+    fs::copy(cacheFrom / "navcache", dataDir / "navcache", fs::copy_options::recursive);
+  }
+  if (scenario.savedBefore.empty()) return;
+  platform::KeyValueStore store(dataDir);
+  for (const auto& [key, value] : scenario.savedBefore) store.setInt(key, value);
+}
 
 void grantPaidOnce(const SavedFile& save) {
   EXPECT_EQ(intValue(save, "Coins"), kStartingGrant) << "the starting grant, paid exactly once";
   EXPECT_EQ(intValue(save, "firstTimeUpdate"), 1);
 }
+
+// Level 3 won: 300 coins (100 × the level) and the time bonus the scripted flight leaves (the
+// same every run on its seed), doubled or tripled after the advert.
+constexpr int kLevel3Base = 300;
+constexpr int kCoinsBeforeLevel3 = kStartingGrant;
+
+// The coins the level paid, counted from the balance the player brought.
+int level3Winnings(const SavedFile& save) { return intValue(save, "Coins") - kCoinsBeforeLevel3; }
 
 const Scenario kScenarios[] = {
     {"FirstStart", {"--game-seconds", "3"}, grantPaidOnce},  // the splash screen, then the menu
@@ -188,6 +243,71 @@ const Scenario kScenarios[] = {
        EXPECT_EQ(intValue(save, "Cars1"), 1) << "and the creature it bought";
        EXPECT_EQ(intValue(save, "Cars0"), 1) << "the first creature, owned from the first visit";
      }},
+    // Level 3 flown to its tower and won, and the reward multiplied after the rewarded advert of
+    // the multiplier button on show, by a player who had reached level 3.
+    {.name = "WinLevelWithMultiplier",
+     .args = {"--mode", "career", "--level", "3", "--creature", "0", "--seed", "3", "--input-script",
+              EMBERWING_KILLPOINT_DIR "/win_level3_doubled.input.json", "--game-seconds", "30"},
+     .whenPlayed =
+         [](const SavedFile& save) {
+           EXPECT_EQ(intValue(save, "lvlunlock"), 4);
+           const int won = level3Winnings(save);
+           EXPECT_GE(won, 2 * kLevel3Base) << "the reward and its multiple";
+           EXPECT_TRUE(won % 2 == 0 || won % 3 == 0) << won;
+         },
+     .savedBefore = {{"Coins", kCoinsBeforeLevel3}, {"firstTimeUpdate", 1}, {"lvlunlock", 3}},
+     .whenKilled =
+         [](const SavedFile& killed, const SavedFile& played) {
+           // "lvlunlock" and the reward move together: nothing of the win, the reward, or its multiple.
+           const int won = level3Winnings(killed), whole = level3Winnings(played);
+           if (intValue(killed, "lvlunlock") == 3) {
+             EXPECT_EQ(won, 0) << "a reward paid with the next level still closed";
+           } else {
+             EXPECT_EQ(intValue(killed, "lvlunlock"), 4);
+             EXPECT_TRUE(won == whole || won * 2 == whole || won * 3 == whole)
+                 << "the next level opened with " << won << " of the " << whole << " coins";
+           }
+         },
+     .whenPlayedAgain =
+         [](const SavedFile& killed, const SavedFile& again, const SavedFile& played) {
+           // Won again: the level opened once, the win paid in full once more.
+           EXPECT_EQ(intValue(again, "lvlunlock"), 4);
+           EXPECT_EQ(intValue(again, "Coins") - intValue(killed, "Coins"), level3Winnings(played));
+         },
+     .killFrom = "Coins"},  // the reward: the grant is in the save the player brings
+    // The first run's free spin on the menu's prize wheel, played to the prize panel. A spin
+    // saves its drawn slot as owed with its cost ("spinPrizeOwed=int:"), and clears it with the
+    // prize ("spinPrizeOwed=deleted"): every spin is paid once, then or at the next start. (The
+    // play again may spin once more: its frames' clock can read earlier than the free spin
+    // used, and a clock set back offers the free spin at once.)
+    {.name = "PrizeOfTheFreeSpin",
+     .args = {"--scene", "1", "--seed", "5", "--game-seconds", "16", "--press", "Canvas/MainMenuPanel/PrizeWheelButton",
+              "--press", "PrizeWheel/SpinPanel/Card/FreeSpinBtn"},
+     .whenPlayed =
+         [](const SavedFile& save) {
+           EXPECT_EQ(commitsWith(save, "spinPrizeOwed=int:"), 1) << "one spin";
+           EXPECT_EQ(commitsWith(save, "spinPrizeOwed=deleted"), 1) << "and its prize paid";
+           EXPECT_EQ(save.values.count("spinPrizeOwed"), 0u);
+           const bool freeSpinWon = intValue(save, "hasFreeSpin") == 1;
+           EXPECT_TRUE(freeSpinWon ? intValue(save, "Coins") >= kStartingGrant : intValue(save, "Coins") > kStartingGrant)
+               << "a prize: coins, or the next free spin";
+         },
+     .whenKilled =
+         [](const SavedFile& killed, const SavedFile&) {
+           const int spins = commitsWith(killed, "spinPrizeOwed=int:");
+           const int owed = static_cast<int>(killed.values.count("spinPrizeOwed"));
+           EXPECT_EQ(commitsWith(killed, "spinPrizeOwed=deleted") + owed, spins) << "each spin's prize paid or owed, once";
+           EXPECT_EQ(commitsWith(killed, "hasFreeSpin=int:0"), spins) << "the free spin used only with the prize it drew";
+         },
+     .whenPlayedAgain =
+         [](const SavedFile& killed, const SavedFile& again, const SavedFile&) {
+           const int owedBefore = static_cast<int>(killed.values.count("spinPrizeOwed"));
+           EXPECT_EQ(commitsWith(again, "spinPrizeOwed=deleted"), commitsWith(again, "spinPrizeOwed=int:") + owedBefore)
+               << "the prize a kill left owed, and each spin of the play again, paid once";
+           EXPECT_EQ(again.values.count("spinPrizeOwed"), 0u);
+           EXPECT_GE(intValue(again, "Coins"), intValue(killed, "Coins"));
+         },
+     .killFrom = "hasFreeSpin"},
 };
 
 class KillPoint : public ::testing::TestWithParam<Scenario> {};
@@ -197,18 +317,21 @@ void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 TEST_P(KillPoint, EveryCommitOfTheScriptedPlaySurvivesAKillRightAfterIt) {
   const Scenario& scenario = GetParam();
   // The whole play once, to count its commits.
-  int commits = 0;
-  {
-    test::TempDir dir;
-    const Outcome played = runGame(scenario.args, dir / "data", dir / "log", 0);
-    ASSERT_EQ(played.exitCode, 0) << test::readFile(dir / "stderr.txt");
-    commits = readLog(dir / "log").commits;
-    scenario.whenPlayed(readSave(dir / "data", {}, kCheckedKeys));
-  }
+  test::TempDir first;
+  prepare(scenario, first / "data");
+  const Outcome whole = runGame(scenario.args, first / "data", first / "log", 0);
+  ASSERT_EQ(whole.exitCode, 0) << test::readFile(first / "stderr.txt");
+  const int commits = readLog(first / "log").commits;
+  SavedFile played = readSave(first / "data", {}, kCheckedKeys);
+  played.commits = logLines(first / "log");
+  scenario.whenPlayed(played);
   ASSERT_GT(commits, 0) << "the play commits nothing: is the game a test build (EMBERWING_KILL_POINTS)?";
-  for (int n = 1; n <= commits; ++n) {
+  const int from = scenario.killFrom != nullptr ? firstCommitWriting(played.commits, scenario.killFrom) : 1;
+  ASSERT_GT(from, 0) << "no commit of the play writes " << scenario.killFrom;
+  for (int n = from; n <= commits; ++n) {
     SCOPED_TRACE("killed after commit " + std::to_string(n) + " of " + std::to_string(commits));
     test::TempDir dir;
+    prepare(scenario, dir / "data", first / "data");
     const Outcome killed = runGame(scenario.args, dir / "data", dir / "log", n);
     ASSERT_TRUE(killed.killed) << "the game was not killed: " << test::readFile(dir / "stderr.txt");
     const CommitLog log = readLog(dir / "log");
@@ -220,12 +343,17 @@ TEST_P(KillPoint, EveryCommitOfTheScriptedPlaySurvivesAKillRightAfterIt) {
       ASSERT_TRUE(it != save.values.end()) << "commit lost: " << key << "=" << value;
       EXPECT_EQ(it->second, value) << key;
     }
+    SavedFile left = readSave(dir / "data", {}, kCheckedKeys);
+    left.commits = logLines(dir / "log");
+    if (scenario.whenKilled) scenario.whenKilled(left, played);
     // The next start plays on from the file as it was left.
     const Outcome again = runGame(scenario.args, dir / "data", dir / "log-again", 0);
     ASSERT_EQ(again.exitCode, 0) << test::readFile(dir / "stderr.txt");
-    const SavedFile replayed = readSave(dir / "data", {}, kCheckedKeys);
+    SavedFile replayed = readSave(dir / "data", {}, kCheckedKeys);
+    replayed.commits = logLines(dir / "log-again");
     EXPECT_TRUE(replayed.whole);
-    scenario.whenPlayed(replayed);
+    if (scenario.whenPlayedAgain) scenario.whenPlayedAgain(left, replayed, played);
+    else scenario.whenPlayed(replayed);
   }
 }
 

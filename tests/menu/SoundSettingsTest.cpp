@@ -104,7 +104,9 @@ TEST_F(Panel, UpdateValuesSavesTheHeldLevels) {
   settings_->musicSliderValue = -5;
   settings_->SFXSliderValue = -6;
   settings_->MasterSliderValue = -7;
+  const long commits = store_.commitCount();
   settings_->UpdateValues();
+  EXPECT_EQ(store_.commitCount(), commits + 1) << "the three levels, one commit";
   EXPECT_FLOAT_EQ(store_.getFloat("MusicValue"), -5);
   EXPECT_FLOAT_EQ(store_.getFloat("SFXValue"), -6);
   EXPECT_FLOAT_EQ(store_.getFloat("MasterValue"), -7);

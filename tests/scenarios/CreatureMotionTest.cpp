@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "animals/Tamsu_Health.h"
 #include "creature/BlendTreeController.h"
 #include "level/GameManager.h"
 #include "platform/animation/Animator.h"
@@ -19,6 +20,7 @@
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
 #include "scenarios/GameSceneWorld.h"
+#include "scenarios/WildlifeWorld.h"
 #include "ui/GameUIManager.h"
 
 namespace {
@@ -281,5 +283,58 @@ TEST_F(FreeModeGame, TakeOffClimbsToTheSliderAndALandCommandEndsOnTheGround) {
   game.run(1);
   EXPECT_NEAR(creature->transform().position().y, groundBelow(), 1.5f);
 }
+
+TEST_F(FreeModeGame, ACreatureKilledOnItsWayUpFallsBackToTheGround) {
+  takeOff();
+  const float start = groundBelow();
+  game.run(0.5);
+  const float killedAt = creature->transform().position().y;
+  ASSERT_GT(killedAt, start + 5) << "climbing when it dies";
+  auto* health = creature->gameObject().getComponent<Tamsu_Health>();
+  ASSERT_NE(health, nullptr);
+  health->ApplyDamage(health->HitPoints + 1, nullptr);
+  ASSERT_TRUE(creature->_isDead);
+  float highest = killedAt;
+  const double fell = game.runUntil(
+      [&] {
+        highest = std::max(highest, creature->transform().position().y);
+        return !creature->IsFlying;
+      },
+      6);
+  EXPECT_LT(fell, 6) << "it reached the ground";
+  EXPECT_LT(highest, killedAt + 1.0f) << "it climbs no more";
+  EXPECT_NEAR(creature->transform().position().y, groundBelow(), 1.5f);
+  EXPECT_FALSE(game.object("HUD/AbilityButtons/AttackButtons").activeSelf()) << "its controls stay away";
+}
+
+// The slope west of home, rising 13° to the east: walked up, down and across, the creature keeps
+// most of its walking pace (the front of its body box once wedged into the hillside and stopped
+// the walk uphill).
+struct SlopeWalk {
+  glm::vec2 from;
+  float heading;  // degrees, 0 facing −Z, 90 facing +X
+};
+
+class WestSlope : public ::testing::TestWithParam<SlopeWalk> {};
+
+TEST_P(WestSlope, TheCreatureWalksItAtItsPace) {
+  const SlopeWalk walk = GetParam();
+  test::WildlifeWorld w;
+  w.game.run(1.7);  // the controls come on 2 s into free mode
+  w.placeCreature(walk.from, walk.heading);
+  w.game.run(0.3);
+  const glm::vec3 start = w.creaturePosition();
+  constexpr float kStick = 0.55f;
+  constexpr double kSeconds = 2.5;
+  w.game.input->scripted().holdAxis("Vertical", kStick);
+  w.game.run(kSeconds);
+  const float walked = test::WildlifeWorld::flatDistance(w.creaturePosition(), start);
+  EXPECT_GT(walked, 0.75f * kStick * w.creature->groundhoizontalspeed * kSeconds)
+      << "from (" << walk.from.x << ", " << walk.from.y << ") heading " << walk.heading;
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, WestSlope,
+                         ::testing::Values(SlopeWalk{{-76, -47}, 90}, SlopeWalk{{-70, -47}, 270},
+                                           SlopeWalk{{-90, -42}, 90}, SlopeWalk{{-86, -44}, 0}));
 
 }  // namespace

@@ -169,9 +169,11 @@ TEST(CreatureSelection, TheAdvertWayCountsEachAdvertAndUnlocksAtTheCardsCount) {
   EXPECT_EQ(m.widget<platform::Text>(in("Unlock/UnlockWithAdBtn/Total")).text, "2");
   EXPECT_FLOAT_EQ(m.widget<platform::Image>(in("Unlock/UnlockWithAdBtn/Progress")).fillAmount, 0.5f);
   EXPECT_EQ(m.saved().getInt("Cars1"), 0);
+  const long commits = m.saved().commitCount();
   m.selection().UnlockWithAd();
   EXPECT_EQ(m.saved().getInt("Cars1"), 1);
   EXPECT_EQ(m.saved().getInt("AdsToWatch1"), 2) << "the count is kept";
+  EXPECT_EQ(m.saved().commitCount(), commits + 1) << "the last advert and the unlock it completes, together";
   EXPECT_FALSE(m.shown(in("Unlock/UnlockWithAdBtn")));
   EXPECT_TRUE(m.shown(in("Unlock/Owned")));
 }

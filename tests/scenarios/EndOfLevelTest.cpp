@@ -151,8 +151,10 @@ TEST(SuccessSequence, CreditsTheRewardRaisesTheUnlockOnceAndShowsOneMultiplier) 
     game.run(5.4);
     EXPECT_EQ(game.coins(), before);
     EXPECT_EQ(game.saved().getInt("lvlunlock"), c.unlockedBefore);
+    const long commits = game.saved().commitCount();
     game.run(0.2);
     EXPECT_EQ(game.coins(), before + c.reward);
+    EXPECT_EQ(game.saved().commitCount(), commits + 1) << "the reward and \"lvlunlock\" are one commit";
     EXPECT_EQ(game.ui().TotalRewardText->text, std::to_string(c.reward));
     EXPECT_EQ(game.ui().FixedReward, 100 * c.level);
     EXPECT_EQ(game.saved().getInt("lvlunlock"), c.unlockedAfter);

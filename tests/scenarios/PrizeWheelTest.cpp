@@ -296,6 +296,46 @@ TEST(PrizeWheel, ClosingThePanelMidSpinPaysOnceAndFreesTheWheel) {
   EXPECT_TRUE(w.wheel->spinning);
 }
 
+// A spin's cost and the prize it draws are one commit, the payment and the end of the debt
+// another, so a kill at any moment neither takes a cost for nothing nor pays a prize twice.
+TEST(PrizeWheel, ASpinsCostAndItsPrizeAreOneCommitAndThePaymentAnother) {
+  WheelWorld w;
+  auto& manager = *w.game.object("PrizeWheel").getComponent<SpinManager>();
+  auto& saved = w.saved();
+  w.wheel->prize.assign(8, RG_Reward{"Gems", 2, "prize_chest", true, "Gems", 100});
+  w.wheel->initProbaility();
+  ASSERT_EQ(saved.getInt(SpinManager::kHasFreeSpinKey, 0), 1) << "the first run's free spin";
+
+  long commits = saved.commitCount();
+  manager.UseFreeSpin();
+  EXPECT_EQ(saved.commitCount(), commits + 1) << "the free spin used and its prize drawn";
+  EXPECT_EQ(saved.getInt(SpinManager::kHasFreeSpinKey, -1), 0);
+  EXPECT_EQ(saved.getInt(SpinWheel::kOwedPrizeKey, -1), w.wheel->itemNumber);
+  EXPECT_EQ(saved.getInt("Gems", 0), 0) << "paid when the wheel stops";
+  // A free spin granted while the wheel turns (an advert's) waits for the wheel.
+  saved.setInt(SpinManager::kHasFreeSpinKey, 1);
+  commits = saved.commitCount();
+  manager.UseFreeSpin();
+  EXPECT_EQ(saved.getInt(SpinManager::kHasFreeSpinKey, -1), 1) << "not spent on a spin the wheel refuses";
+  EXPECT_EQ(saved.commitCount(), commits);
+  w.spinToTheEnd();
+  EXPECT_EQ(saved.commitCount(), commits + 1) << "the prize and the end of its debt";
+  EXPECT_EQ(saved.getInt("Gems", 0), 2);
+  EXPECT_FALSE(saved.hasKey(SpinWheel::kOwedPrizeKey));
+
+  saved.setInt(SpinManager::kHasFreeSpinKey, 0);
+  const int coins = CurrencyManager::instance->GetCoins();
+  ASSERT_GE(coins, SpinWheel::kSpinPrice);
+  commits = saved.commitCount();
+  w.wheel->Spin(1);
+  EXPECT_EQ(saved.commitCount(), commits + 1) << "the price and the prize drawn";
+  EXPECT_EQ(CurrencyManager::instance->GetCoins(), coins - SpinWheel::kSpinPrice);
+  EXPECT_EQ(saved.getInt(SpinWheel::kOwedPrizeKey, -1), w.wheel->itemNumber);
+  w.spinToTheEnd();
+  EXPECT_EQ(saved.getInt("Gems", 0), 4);
+  EXPECT_FALSE(saved.hasKey(SpinWheel::kOwedPrizeKey));
+}
+
 TEST(PrizeWheel, ThePaidSpinTakesPressesOnlyWithItsPriceInTheWallet) {
   WheelWorld w;
   auto& manager = *w.game.object("PrizeWheel").getComponent<SpinManager>();

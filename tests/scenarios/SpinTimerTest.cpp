@@ -119,6 +119,41 @@ TEST(SpinTimer, TheNextFreeSpinComesADayLaterAcrossARestart) {
   EXPECT_EQ(second.manager().timeText->text, "00:00:00");
 }
 
+// The game killed while the wheel turned left the free spin used and the drawn slot owed: the
+// next start pays that prize once, on the opened panel, and the start after pays nothing.
+TEST(SpinTimer, APrizeOwedByAKilledSpinIsPaidOnceAtTheNextStart) {
+  test::TempDir data;
+  constexpr int kSlot = 5;  // 500 coins on the menu's wheel
+  int coins = 0;
+  {
+    platform::KeyValueStore killed(data.path());
+    killed.setInt("firstTimeUpdate", 1);
+    killed.setInt("Coins", 40);
+    killed.setString(SpinManager::kLastFreeSpinKey, std::to_string(kTen));
+    killed.setInt(SpinManager::kHasFreeSpinKey, 0);
+    killed.setInt(SpinWheel::kOwedPrizeKey, kSlot);
+  }
+  {
+    MenuRun next(data.path(), kTen + kSecond);
+    ASSERT_TRUE(next.loaded);
+    next.step();
+    const RG_Reward& prize = next.manager()._spinWheel->prize.at(kSlot);
+    ASSERT_EQ(prize.prefsValue, "Coins");
+    coins = next.saved().getInt("Coins");
+    EXPECT_EQ(coins, 40 + prize.value);
+    EXPECT_FALSE(next.saved().hasKey(SpinWheel::kOwedPrizeKey));
+    EXPECT_TRUE(next.manager().isSpinPanelOpened);
+    EXPECT_TRUE(next.world->find("PrizeWheel")->findChild("SpinPanel/RewardPanel")->activeInHierarchy());
+    EXPECT_EQ(next.manager()._spinWheel->rewardPaneltext->text, std::to_string(prize.value) + " " + prize._name);
+    EXPECT_EQ(next.saved().getInt(SpinManager::kHasFreeSpinKey, -1), 0) << "the free spin stays used";
+  }
+  MenuRun after(data.path(), kTen + 2 * kSecond);
+  ASSERT_TRUE(after.loaded);
+  after.step();
+  EXPECT_EQ(after.saved().getInt("Coins"), coins) << "paid once";
+  EXPECT_FALSE(after.manager().isSpinPanelOpened);
+}
+
 // A saved time after now (the device clock set back) is an enormous wait already over.
 TEST(SpinTimer, AClockSetBackOffersAFreeSpinAtOnce) {
   test::TempDir data;

@@ -21,6 +21,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/navigation/CrowdSteering.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshInput.h"
@@ -154,12 +155,7 @@ void BM_CrowdDetour(benchmark::State& state) {
   query->init(mesh, 4096);
   dtCrowd* crowd = dtAllocCrowd();
   crowd->init(settings.maxAgents, settings.maxAgentRadius, mesh);
-  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(2);
-  avoid.velBias = 0.5f;
-  avoid.adaptiveDivs = 7;  // the service's default quality (2)
-  avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 3;
-  crowd->setObstacleAvoidanceParams(2, &avoid);
+  crowd::setAvoidanceQualities(*crowd);  // the engine's steering
 
   dtQueryFilter filter;
   const float box[3] = {2, 4, 2};
@@ -168,17 +164,7 @@ void BM_CrowdDetour(benchmark::State& state) {
     query->findNearestPoly(&p.x, box, &filter, &ref, out);
     return ref;
   };
-  dtCrowdAgentParams ap{};
-  ap.radius = kAgentRadius;
-  ap.height = 2.0f;
-  ap.maxAcceleration = 8.0f;
-  ap.maxSpeed = kAgentSpeed;
-  ap.collisionQueryRange = kAgentRadius * 12.0f;
-  ap.pathOptimizationRange = kAgentRadius * 30.0f;
-  ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  ap.obstacleAvoidanceType = 2;
-  ap.separationWeight = 2.0f;
+  const dtCrowdAgentParams ap = crowd::agentParams(kAgentRadius, 2.0f, 8.0f, kAgentSpeed, settings.avoidanceQuality, true);
   std::vector<int> ids;
   for (int i = 0; i < n; ++i) {
     float p[3];

@@ -1,9 +1,15 @@
-// One physics step of a scene with N wandering capsule bodies on a 257 × 257 heightfield and 50
-// trigger volumes: through the engine (components, service, contacts, pose write-back) and with
-// Bullet alone (the same shapes, groups and velocities), in one run. Prints the overhead ratio
-// engine / Bullet for each N; the goal is 1.2 or below.
+// One physics step of a scene with N wandering bodies on a 257 × 257 heightfield and 50 trigger
+// volumes: through the engine (components, service, contacts, pose write-back) and with Bullet
+// alone (the same shapes, groups and velocities), in one run. The bodies are the animals'
+// capsules, or the creatures' compound of a capsule and a box. Prints the overhead ratio
+// engine / Bullet for each N and shape; the goal is 1.2 or below.
+//
+//   ./build/bench/physics_bench                          three runs of each
+//   ./build/bench/physics_bench --benchmark_repetitions=5
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -30,6 +36,15 @@ constexpr int kResolution = 257;   // samples per side
 constexpr float kSize = 256.0f;    // metres
 constexpr int kTriggers = 50;
 constexpr int kSettleSteps = 100;  // steps run before timing, so that bodies stand on the ground
+constexpr int kDefaultRuns = 3;    // repetitions unless the command line asks for others
+
+// The bodies' shapes, as the content has them: an animal's capsule (radius 0.5, 2 m tall,
+// centred on its object), or a creature's capsule (radius 0.6, 2 m tall, centre 1 m up) with a
+// box (1.4 × 1.8 × 3.2 m, centre 1.2 m up) in one compound.
+enum Shape { kCapsule = 0, kCompound = 1 };
+const char* shapeName(int shape) { return shape == kCompound ? "compound" : "capsule"; }
+// Height of a body's origin above the ground at the start.
+float startLift(int shape) { return shape == kCompound ? 0.05f : 1.05f; }
 
 std::shared_ptr<const platform::Heightmap> makeHeightmap() {
   std::vector<float> h(static_cast<size_t>(kResolution * kResolution));
@@ -43,12 +58,12 @@ std::shared_ptr<const platform::Heightmap> makeHeightmap() {
 }
 
 // Bodies on a grid over the middle 120 m; triggers spread over the same ground.
-glm::vec3 bodyStart(int i, int n, const platform::Heightmap& map) {
+glm::vec3 bodyStart(int i, int n, const platform::Heightmap& map, int shape) {
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
   const float spacing = 120.0f / static_cast<float>(side);
   const float x = -60.0f + spacing * (static_cast<float>(i % side) + 0.5f);
   const float z = -60.0f + spacing * (static_cast<float>(i / side) + 0.5f);
-  return {x, map.height(x, z) + 1.05f, z};
+  return {x, map.height(x, z) + startLift(shape), z};
 }
 glm::vec3 triggerAt(int i, const platform::Heightmap& map) {
   const float x = -55.0f + 110.0f * std::fmod(static_cast<float>(i) * 0.618f, 1.0f);
@@ -70,6 +85,7 @@ void addTerrain(platform::World& world, const std::shared_ptr<const platform::He
 
 void engineStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const int shape = static_cast<int>(state.range(1));
   auto map = makeHeightmap();
   platform::World world;
   auto& physics = world.addService<platform::PhysicsWorld>();
@@ -77,10 +93,18 @@ void engineStep(benchmark::State& state) {
   std::vector<platform::Rigidbody*> bodies;
   for (int i = 0; i < n; ++i) {
     platform::GameObject& o = world.createObject("Animal");
-    o.transform().localPosition = bodyStart(i, n, *map);
+    o.transform().localPosition = bodyStart(i, n, *map, shape);
     auto& rb = o.addComponent<platform::Rigidbody>();
     rb.freezeRotationX = rb.freezeRotationZ = true;
-    o.addComponent<platform::CapsuleCollider>();
+    auto& capsule = o.addComponent<platform::CapsuleCollider>();
+    if (shape == kCompound) {
+      capsule.radius = 0.6f;
+      capsule.height = 2.0f;
+      capsule.center = {0, 1.0f, 0};
+      auto& box = o.addComponent<platform::BoxCollider>();
+      box.size = {1.4f, 1.8f, 3.2f};
+      box.center = {0, 1.2f, 0};
+    }
     bodies.push_back(&rb);
   }
   for (int i = 0; i < kTriggers; ++i) {
@@ -105,6 +129,7 @@ void engineStep(benchmark::State& state) {
 
 void bulletStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const int shape = static_cast<int>(state.range(1));
   auto map = makeHeightmap();
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
@@ -125,13 +150,19 @@ void bulletStep(benchmark::State& state) {
   ground.forceActivationState(ISLAND_SLEEPING);
   world.addCollisionObject(&ground, 2, 4 | 64);
   btCapsuleShape capsule(0.5f, 1.0f);
+  btCapsuleShape creatureCapsule(0.6f, 0.8f);
+  btBoxShape creatureBox(btVector3(0.7f, 0.9f, 1.6f));
+  btCompoundShape compound;
+  compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.0f, 0)), &creatureCapsule);
+  compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.2f, 0)), &creatureBox);
+  btCollisionShape* bodyShape = shape == kCompound ? static_cast<btCollisionShape*>(&compound) : &capsule;
   btVector3 inertia;
-  capsule.calculateLocalInertia(1.0f, inertia);
+  bodyShape->calculateLocalInertia(1.0f, inertia);
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   for (int i = 0; i < n; ++i) {
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &capsule, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, bodyShape, inertia);
     auto body = std::make_unique<btRigidBody>(info);
-    const glm::vec3 p = bodyStart(i, n, *map);
+    const glm::vec3 p = bodyStart(i, n, *map, shape);
     body->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
     body->setAngularFactor(btVector3(0, 1, 0));
     body->setDamping(0.0f, 1.0f - std::exp(-0.05f));
@@ -178,7 +209,7 @@ void engineKinematicStep(benchmark::State& state) {
   std::vector<platform::GameObject*> animals;
   for (int i = 0; i < n; ++i) {
     platform::GameObject& o = world.createObject("Animal");
-    o.transform().localPosition = bodyStart(i, n, *map);
+    o.transform().localPosition = bodyStart(i, n, *map, kCapsule);
     o.addComponent<platform::Rigidbody>().isKinematic = true;
     o.addComponent<platform::CapsuleCollider>();
     animals.push_back(&o);
@@ -196,15 +227,16 @@ void engineKinematicStep(benchmark::State& state) {
   }
 }
 
-// Three runs each: the machine is shared, and the ratio is taken between the fastest runs.
-BENCHMARK(engineStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+// Repeated as the command line says (three runs unless asked): the machine is shared, and the
+// ratio is taken between the fastest runs.
+BENCHMARK(engineStep)->ArgsProduct({{100, 500}, {kCapsule, kCompound}})->ArgNames({"n", "shape"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(engineKinematicStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bulletStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(bulletStep)->ArgsProduct({{100, 500}, {kCapsule, kCompound}})->ArgNames({"n", "shape"})->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's fastest time per step so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> perStep;  // "engineStep/100" → real seconds per step
+  std::map<std::string, double> perStep;  // "engineStep/n:100/shape:1" → real seconds per step
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
@@ -220,16 +252,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Three runs unless the command line gives --benchmark_repetitions.
+  std::vector<char*> args(argv, argv + argc);
+  std::string runs = "--benchmark_repetitions=" + std::to_string(kDefaultRuns);
+  if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; })) {
+    args.insert(args.begin() + 1, runs.data());
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* n : {"100", "500"}) {
-    const auto engine = reporter.perStep.find(std::string("engineStep/") + n);
-    const auto bullet = reporter.perStep.find(std::string("bulletStep/") + n);
-    if (engine == reporter.perStep.end() || bullet == reporter.perStep.end() || bullet->second <= 0) continue;
-    std::printf("N = %s bodies, %d triggers: engine %.1f us, Bullet alone %.1f us per step (fastest of 3), "
-                "overhead ratio %.3f\n", n,
-                kTriggers, engine->second * 1e6, bullet->second * 1e6, engine->second / bullet->second);
+    for (int shape : {kCapsule, kCompound}) {
+      const std::string key = std::string("/n:") + n + "/shape:" + std::to_string(shape);
+      const auto engine = reporter.perStep.find("engineStep" + key);
+      const auto bullet = reporter.perStep.find("bulletStep" + key);
+      if (engine == reporter.perStep.end() || bullet == reporter.perStep.end() || bullet->second <= 0) continue;
+      std::printf("N = %s %s bodies, %d triggers: engine %.1f us, Bullet alone %.1f us per step (fastest run), "
+                  "overhead ratio %.3f\n", n, shapeName(shape),
+                  kTriggers, engine->second * 1e6, bullet->second * 1e6, engine->second / bullet->second);
+    }
   }
   benchmark::Shutdown();
   return 0;

@@ -1,5 +1,6 @@
 #include "platform/core/SceneManager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/core/Log.h"
@@ -13,7 +14,14 @@ namespace platform {
 namespace {
 // Script-thread time a load may take per frame, so that the loading bar's frame keeps drawing.
 constexpr auto kBuildBudgetPerFrame = std::chrono::milliseconds(6);
+// When frames are slow anyway (drawing-bound, as on a software renderer), a load may take this
+// share of the last frame, up to kLongestBuild: the bar still moves every frame, and the load
+// does not stretch over several such frames.
+constexpr double kSlowFrameSeconds = 1.0 / 30;
+constexpr double kSlowFrameShare = 0.25;
+constexpr auto kLongestBuild = std::chrono::milliseconds(25);
 constexpr float kParsedProgress = 0.2f;  // reading and checking the file
+constexpr float kBuiltProgress = 0.6f;   // the objects built; the services' work follows
 constexpr float kReadyProgress = SceneLoad::kReadyProgress;
 }  // namespace
 
@@ -25,6 +33,7 @@ SceneManager::SceneManager(World& world)
 
 SceneManager::~SceneManager() {
   if (parsing_.valid()) parsing_.wait();
+  if (preparing_.valid()) preparing_.wait();
 }
 
 void SceneManager::readBuildList() {
@@ -65,6 +74,7 @@ std::shared_ptr<SceneLoad> SceneManager::begin(int buildIndex, std::filesystem::
   parsing_ = {};
   builder_.reset();
   desc_.reset();
+  dropPreparation();
   ready_.reset();
 
   load_ = std::make_shared<SceneLoad>();
@@ -141,12 +151,17 @@ void SceneManager::fail(const std::string& message) {
   load_->error_ = message;
   builder_.reset();
   desc_.reset();
+  dropPreparation();
   ready_.reset();
   world_.reportContentError(message);
 }
 
 void SceneManager::update(bool wait) {
   if (!load_ || load_->done_ || load_->failed_ || ready_) return;
+  if (staged_) {
+    followPreparation(waitForLoadingThread_);
+    return;
+  }
   if (parsing_.valid()) {
     // Synchronous loads wait here; background loads look and come back next frame.
     if (wait || waitForLoadingThread_) parsing_.wait();
@@ -163,19 +178,84 @@ void SceneManager::update(bool wait) {
   }
   if (!builder_) return;
   try {
-    const bool complete = buildSteps_ ? builder_->buildSteps(*buildSteps_) : builder_->build(buildBudget_);
-    load_->progress_ = kParsedProgress + (kReadyProgress - kParsedProgress) * builder_->fraction();
+    const bool complete = buildSteps_ ? builder_->buildSteps(*buildSteps_) : builder_->build(frameBudget());
+    load_->progress_ = kParsedProgress + (kBuiltProgress - kParsedProgress) * builder_->fraction();
     if (complete) {
-      ready_ = builder_->take();
+      std::unique_ptr<Scene> built = builder_->take();
       builder_.reset();
       desc_.reset();
-      load_->progress_ = kReadyProgress;
+      stage(std::move(built), wait);
     }
   } catch (const SceneError& e) {
     fail(e.what());
   } catch (const std::exception& e) {
     fail(SceneError(load_->file_.string() + ": " + e.what()).what());
   }
+}
+
+void SceneManager::stage(std::unique_ptr<Scene> scene, bool synchronous) {
+  load_->progress_ = kBuiltProgress;
+  // A load that runs no frames until it is done (start-up, tests) has no hand-over between
+  // them: its services do their work when the scene goes live, as before.
+  auto preparation = std::make_unique<ScenePreparation>();
+  if (!synchronous) world_.stageScene(*scene, *preparation);
+  if (preparation->tasks_.empty()) {
+    ready_ = std::move(scene);
+    load_->progress_ = kReadyProgress;
+    return;
+  }
+  staged_ = std::move(scene);
+  preparation_ = std::move(preparation);
+  std::vector<std::shared_ptr<ScenePreparation::Task>> tasks = preparation_->tasks_;
+  preparing_ = std::async(std::launch::async, [tasks]() {
+    for (const auto& task : tasks) {
+      std::weak_ptr<ScenePreparation::Task> handle = task;
+      try {
+        task->job(task->progress, [handle] {
+          if (auto t = handle.lock()) t->finished = true;
+        });
+      } catch (const std::exception& e) {
+        log::warn("work for a scene being loaded failed: {}", e.what());
+        task->failed = true;
+      }
+      task->progress = 1.0f;
+    }
+  });
+  // Repeatable runs: the jobs end in this frame, so their results arrive at the next one.
+  followPreparation(waitForLoadingThread_);
+}
+
+void SceneManager::followPreparation(bool wait) {
+  if (wait && preparing_.valid()) preparing_.wait();
+  const auto& tasks = preparation_->tasks_;
+  float progress = 0;
+  bool allDone = true;
+  for (const auto& task : tasks) {
+    progress += task->progress.load();
+    allDone = allDone && (task->finished || task->failed);
+  }
+  load_->progress_ = kBuiltProgress + (kReadyProgress - kBuiltProgress) * progress / static_cast<float>(tasks.size());
+  // `finished` is set by work handed over to this thread, so it is never ahead of the results.
+  if (!allDone) return;
+  if (preparing_.valid()) preparing_.wait();
+  preparing_ = {};
+  preparation_.reset();
+  ready_ = std::move(staged_);
+  load_->progress_ = kReadyProgress;
+}
+
+void SceneManager::dropPreparation() {
+  if (preparing_.valid()) preparing_.wait();
+  preparing_ = {};
+  preparation_.reset();
+  staged_.reset();
+}
+
+std::chrono::steady_clock::duration SceneManager::frameBudget() const {
+  const double last = world_.time().unscaledDeltaTime;
+  if (last <= kSlowFrameSeconds) return buildBudget_;
+  const auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(last * kSlowFrameShare));
+  return std::max(buildBudget_, std::min<std::chrono::steady_clock::duration>(share, kLongestBuild));
 }
 
 void SceneManager::activateIfReady() {

@@ -4,7 +4,9 @@
 // The build's scene list is content/scenes/build.json ({"scenes": ["splash", "menu", "game"]},
 // files content/scenes/<name>.scene.json). A load reads and checks the file on a loading thread
 // (progress 0 to 0.2), then builds the objects on the script thread a few milliseconds per frame
-// (0.2 to 0.9), staged: nothing runs yet. At 0.9 the scene is ready; at the end of that frame
+// (0.2 to 0.6), staged: nothing runs yet. Then the services' work for the staged scene runs on
+// the loading thread (0.6 to 0.9; the navigation mesh), handing its results over through the
+// hand-over queue. At 0.9 the scene is ready; at the end of that frame
 // (if activation is allowed) the load reports done with progress 1, the current scene is torn
 // down and the new one goes live. Objects kept across loads and class-wide fields are untouched.
 // A bad file is refused whole: the load fails with one message and the current scene stays.
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/SceneDesc.h"
+#include "platform/core/ScenePreparation.h"
 
 namespace platform {
 
@@ -70,10 +73,13 @@ class SceneManager {
   [[nodiscard]] int sceneCount();
   [[nodiscard]] std::filesystem::path scenePath(int buildIndex);
   [[nodiscard]] std::shared_ptr<SceneLoad> currentLoad() const { return load_; }
-  // Script-thread time a background load may spend building per frame.
+  // Script-thread time a background load may spend building per frame; after a slow frame
+  // (longer than 1/30 s) a quarter of that frame, up to 25 ms, if that is more.
   void setBuildBudget(std::chrono::steady_clock::duration budget) { buildBudget_ = budget; }
   // Frames wait for the loading thread instead of looking and moving on: a run that is not
-  // in real time (--fast, tests) then loads in the same number of frames every time.
+  // in real time (--fast, tests) then loads in the same number of frames every time (the
+  // staged scene's work is waited for in the frame it starts, so its results are handed over
+  // at the next frame's start).
   void setWaitForLoadingThread(bool wait) { waitForLoadingThread_ = wait; }
   // A background load builds this many steps a frame instead of for a time budget, so it
   // finishes in the same frame on any machine (repeatable runs); nullopt: the time budget.
@@ -88,6 +94,7 @@ class SceneManager {
   // instance of a prefab now (World::instantiate).
   void update(bool wait = false);
   void activateIfReady();
+  [[nodiscard]] std::chrono::steady_clock::duration frameBudget() const;  // this frame's build time
   std::unique_ptr<Scene> buildPrefab(const Prefab& prefab);
 
   struct Parsed {
@@ -97,6 +104,11 @@ class SceneManager {
 
   std::shared_ptr<SceneLoad> begin(int buildIndex, std::filesystem::path file);
   void fail(const std::string& message);
+  // The build is complete: starts the services' work for the staged scene, or makes it ready.
+  void stage(std::unique_ptr<Scene> scene, bool synchronous);
+  // Follows the staged scene's work; ready once every job has handed its result over.
+  void followPreparation(bool wait);
+  void dropPreparation();
   void readBuildList();
 
   World& world_;
@@ -109,6 +121,9 @@ class SceneManager {
   std::future<Parsed> parsing_;
   std::unique_ptr<SceneDesc> desc_;
   std::unique_ptr<SceneBuilder> builder_;
+  std::unique_ptr<Scene> staged_;    // built, its services' work under way
+  std::unique_ptr<ScenePreparation> preparation_;
+  std::future<void> preparing_;      // the loading thread running the preparation's jobs
   std::unique_ptr<Scene> ready_;
   std::chrono::steady_clock::duration buildBudget_;
   bool waitForLoadingThread_ = false;

@@ -11,6 +11,7 @@ namespace platform {
 
 class World;
 class Scene;
+class ScenePreparation;
 struct TestAccess;
 
 class Service {
@@ -35,6 +36,9 @@ class Service {
   // A scene is about to be torn down (its objects still exist), or has just gone live.
   virtual void sceneUnloading(World& /*world*/, Scene& /*scene*/) {}
   virtual void sceneActivated(World& /*world*/, Scene& /*scene*/) {}
+  // A background load has built `scene` (staged: nothing in it is active yet); work for it may
+  // be added to `preparation`, to run on the loading thread before the scene goes live.
+  virtual void sceneStaged(World& /*world*/, Scene& /*scene*/, ScenePreparation& /*preparation*/) {}
 };
 
 }  // namespace platform

@@ -440,6 +440,10 @@ void World::activateScene(std::unique_ptr<Scene> scene) {
   for (auto& s : services_) s->sceneActivated(*this, *activeScene_);
 }
 
+void World::stageScene(Scene& scene, ScenePreparation& preparation) {
+  for (auto& s : services_) s->sceneStaged(*this, scene, preparation);
+}
+
 // ---------------------------------------------------------------- the frame
 
 void World::runFrame(double realSeconds) {

@@ -163,6 +163,8 @@ class World {
   void componentAttached(Component& component);
   // Swaps in a fully built scene at a safe point: the old scene is torn down, the new goes live.
   void activateScene(std::unique_ptr<Scene> scene);
+  // Asks every service for the work a staged scene needs before it goes live.
+  void stageScene(Scene& scene, ScenePreparation& preparation);
   // Tears down everything destroy() has queued (and delayed destroys that are due).
   void processDestroys();
   void flushStarts();

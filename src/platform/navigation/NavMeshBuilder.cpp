@@ -189,7 +189,7 @@ class TileBuilder {
 
 }  // namespace
 
-NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const NavMeshSettings& settings) {
+NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const NavMeshSettings& settings, std::atomic<float>* progress) {
   NavMeshData out;
   if (input.empty()) return out;
   glm::vec3 lower;
@@ -226,9 +226,17 @@ NavMeshData NavMeshBuilder::build(const NavMeshInput& input, const NavMeshSettin
   // Workers take tiles one at a time from a shared counter; each writes only its own slot.
   std::vector<std::vector<unsigned char>> built(static_cast<size_t>(tileCount));
   std::atomic<int> next{0};
+  std::atomic<int> finished{0};
   auto work = [&] {
     for (int i = next++; i < tileCount; i = next++) {
       built[static_cast<size_t>(i)] = builder.build(i % buckets.tilesX, i / buckets.tilesX, buckets.triangles[static_cast<size_t>(i)]);
+      const int done = ++finished;
+      if (progress == nullptr) continue;
+      // Raised only: a worker finishing an earlier count late never moves it back.
+      const float share = static_cast<float>(done) / static_cast<float>(tileCount);
+      float shown = progress->load();
+      while (shown < share && !progress->compare_exchange_weak(shown, share)) {
+      }
     }
   };
   const int threads = settings.threadsFor(tileCount);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -13,6 +14,7 @@
 namespace platform {
 
 class World;
+class Scene;
 
 // FNV-1a over raw bytes, continuing from h: the hash behind the mesh cache's key.
 std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t size);
@@ -34,6 +36,11 @@ struct NavMeshInput {
 
   // The terrain of the live scenes and their obstacles. Empty when there is no terrain.
   static NavMeshInput fromWorld(const World& world);
+  // The same for a scene built but not yet live, as it will be when it goes live: its terrain,
+  // its obstacles and its vegetation's solids, for the objects and components switched on.
+  // Nothing when that cannot be told before it is live (it has a collider marked `obstacle`,
+  // whose shape only the physics world knows); empty when it has no terrain.
+  static std::optional<NavMeshInput> fromStagedScene(const Scene& scene);
 
   [[nodiscard]] bool empty() const { return indices.empty(); }
   // Lower and upper corners of the ground and the obstacles.

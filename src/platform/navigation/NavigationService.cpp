@@ -13,17 +13,21 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScenePreparation.h"
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
+#include "platform/navigation/CrowdSteering.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshInput.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/ScriptThreadQueue.h"
 #include "platform/terrain/Terrain.h"
 
 namespace platform {
@@ -247,7 +251,14 @@ void NavigationService::bake(World& world) {
   const std::filesystem::path file = cacheFile(world, world.activeScene().name(), report_.key);
   NavMeshData data;
   bool installed = false;
-  if (!file.empty()) {
+  std::optional<Prepared> prepared = std::exchange(prepared_, std::nullopt);
+  if (prepared && prepared->key == report_.key) {
+    data = std::move(prepared->data);
+    installed = install(data);
+    report_.fromCache = prepared->fromCache;
+    report_.whileLoading = installed;
+  }
+  if (!installed && !file.empty()) {
     if (auto cached = NavMeshCache::read(file, report_.key)) {
       data = std::move(*cached);
       installed = install(data);
@@ -268,9 +279,45 @@ void NavigationService::bake(World& world) {
   if (const Terrain* terrain = Terrain::find(world)) impl_->ground = terrain->heightmap;
   report_.meshHash = data.hash();
   report_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-  log::info("navigation mesh for \"{}\": {} tiles, {} polygons, {} in {:.0f} ms", world.activeScene().name(), report_.tiles,
-            report_.polygons, report_.fromCache ? "read from the cache" : "built", report_.milliseconds);
+  if (report_.whileLoading) report_.milliseconds += prepared->milliseconds;
+  log::info("navigation mesh for \"{}\": {} tiles, {} polygons, {}{} in {:.0f} ms", world.activeScene().name(),
+            report_.tiles, report_.polygons, report_.fromCache ? "read from the cache" : "built",
+            report_.whileLoading ? " while loading" : "", report_.milliseconds);
   for (NavMeshAgent* agent : agents_) join(*agent);
+}
+
+void NavigationService::sceneStaged(World& world, Scene& scene, ScenePreparation& preparation) {
+  auto* queue = world.service<ScriptThreadQueue>();
+  if (queue == nullptr) return;
+  std::optional<NavMeshInput> input = NavMeshInput::fromStagedScene(scene);
+  if (!input || input->empty()) return;  // baked, if at all, when it goes live
+  const NavMeshSettings settings = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());
+  const std::uint64_t key = keyOf(*input, settings);
+  const std::filesystem::path file = cacheFile(world, scene.name(), key);
+  // The job owns its copies; the result comes back to this service on the script thread.
+  preparation.add([this, inbox = queue->inbox(), input = std::move(*input), settings, key, file](
+                      std::atomic<float>& progress, std::function<void()> finished) {
+    const auto begin = std::chrono::steady_clock::now();
+    Prepared made;
+    made.key = key;
+    if (!file.empty()) {
+      if (auto cached = NavMeshCache::read(file, key)) {
+        made.data = std::move(*cached);
+        made.fromCache = true;
+      }
+    }
+    if (!made.fromCache) {
+      made.data = NavMeshBuilder::build(input, settings, &progress);
+      if (!file.empty() && !made.data.empty() && NavMeshCache::write(file, key, made.data)) pruneCache(file.parent_path());
+    }
+    made.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    // The service outlives the loading thread's work and the queue's drains (the world ends
+    // its loads before its services, and the queue runs nothing once its world is gone).
+    inbox->post([this, made = std::move(made), finished = std::move(finished)]() mutable {
+      prepared_ = std::move(made);
+      finished();
+    });
+  });
 }
 
 bool NavigationService::install(const NavMeshData& data) {
@@ -310,16 +357,7 @@ bool NavigationService::install(const NavMeshData& data) {
     m.crowd = nullptr;
     return false;
   }
-  // Steering qualities 0 (low) to 3 (high): more samples, better dodging, more time.
-  constexpr std::array<std::array<unsigned char, 3>, 4> kAvoidance{{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
-  for (int i = 0; i < 4; ++i) {
-    dtObstacleAvoidanceParams p = *m.crowd->getObstacleAvoidanceParams(i);
-    p.velBias = 0.5f;
-    p.adaptiveDivs = kAvoidance[static_cast<size_t>(i)][0];
-    p.adaptiveRings = kAvoidance[static_cast<size_t>(i)][1];
-    p.adaptiveDepth = kAvoidance[static_cast<size_t>(i)][2];
-    m.crowd->setObstacleAvoidanceParams(i, &p);
-  }
+  crowd::setAvoidanceQualities(*m.crowd);
   report_.tiles = static_cast<int>(data.tiles.size());
   report_.polygons = polygons;
   return true;
@@ -419,19 +457,10 @@ void NavigationService::leave(NavMeshAgent& agent) {
 
 void NavigationService::pushParams(NavMeshAgent& agent) {
   if (impl_->crowd == nullptr || agent.crowdIndex_ < 0) return;
-  dtCrowdAgentParams p{};
-  p.radius = agent.radius_;
-  p.height = agent.height_;
-  p.maxAcceleration = agent.acceleration_;
-  p.maxSpeed = agent.speed_;
-  p.collisionQueryRange = agent.radius_ * 12.0f;
-  p.pathOptimizationRange = agent.radius_ * 30.0f;
   // A standing agent does not steer or step aside: it holds its place and others go round it.
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (agent.hasDestination_ && !agent.stopped_ && !agent.arrived_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  dtCrowdAgentParams p = crowd::agentParams(agent.radius_, agent.height_, agent.acceleration_, agent.speed_, settings_.avoidanceQuality,
+                                            agent.hasDestination_ && !agent.stopped_ && !agent.arrived_);
   if (agent.followsObject) p.updateFlags = 0;  // placed by its object every step
-  p.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
-  p.separationWeight = 2.0f;
   impl_->crowd->updateAgentParameters(agent.crowdIndex_, &p);
 }
 

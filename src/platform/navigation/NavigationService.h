@@ -8,7 +8,10 @@
 // hashed again and the mesh re-baked if they changed. A baked mesh is cached in the data folder
 // (navcache/<scene>-<key>.navmesh) under a hash of its inputs and settings, so loading an
 // unchanged scene again reads the mesh instead of building it; the most recent few files are
-// kept. Every physics step, after the behaviours' fixedUpdate, the crowd moves and each agent's
+// kept. A scene loaded in the background has its mesh made while it loads: the input is read
+// from the staged scene, the mesh read or built on the loading thread and handed over through
+// the hand-over queue, and the bake when the scene goes live installs it when its inputs are
+// the same (else it bakes as above). Every physics step, after the behaviours' fixedUpdate, the crowd moves and each agent's
 // object follows.
 //
 // Add it before the physics service: the kinematic bodies it moves in a physics step must be
@@ -46,6 +49,7 @@ class NavigationService : public Service {
   // How the last bake went.
   struct BakeReport {
     bool fromCache = false;      // read from the cache instead of built
+    bool whileLoading = false;   // made on the loading thread before the scene went live
     double milliseconds = 0;     // wall time of the bake, reading or building
     std::uint64_t key = 0;       // hash of inputs and settings
     std::uint64_t meshHash = 0;  // hash of the mesh itself (NavMeshData::hash)
@@ -72,6 +76,7 @@ class NavigationService : public Service {
   // ---- Service: called by the World's frame only ----
   void sceneUnloading(World& world, Scene& scene) override;
   void sceneActivated(World& world, Scene& scene) override;
+  void sceneStaged(World& world, Scene& scene, ScenePreparation& preparation) override;
   void fixedStep(World& world, float dt) override;
 
   // Bakes the mesh of the live scenes now (from the cache when it matches) and puts every
@@ -98,6 +103,15 @@ class NavigationService : public Service {
   bool resolve(const glm::vec3& point, glm::vec3& onMesh) const;
   bool install(const NavMeshData& data);
   void place(NavMeshAgent& agent, const glm::vec3& position, float dt);
+
+  // The mesh made while the last scene loaded, for the inputs of `key`; taken by the next bake.
+  struct Prepared {
+    std::uint64_t key = 0;
+    NavMeshData data;
+    bool fromCache = false;
+    double milliseconds = 0;
+  };
+  std::optional<Prepared> prepared_;
 
   std::optional<NavMeshSettings> fixedSettings_;
   NavMeshSettings settings_;

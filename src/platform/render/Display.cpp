@@ -48,6 +48,7 @@ Display::Display(const DisplayOptions& options) : options_(options), fullscreen_
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  unseen_ = options_.offscreen || invisible;
   if (!options_.offscreen && invisible && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw DisplayError("no display found (no X11 or Wayland server); run with --headless, or set "
@@ -107,8 +108,9 @@ void Display::setVsync(bool on) {
   SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-// An offscreen surface has no screen to wait for, whatever swap interval the driver accepted.
-bool Display::vsync() const { return !options_.offscreen && SDL_GL_GetSwapInterval() != 0; }
+// An offscreen surface (asked for, or a window on SDL's offscreen driver) has no screen to wait
+// for, whatever swap interval the driver accepted.
+bool Display::vsync() const { return !unseen_ && SDL_GL_GetSwapInterval() != 0; }
 
 void Display::beginFrame(World& world) {
   SDL_Event event;

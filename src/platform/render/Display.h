@@ -71,7 +71,8 @@ class Display : public Service {
   [[nodiscard]] bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
   void setVsync(bool on);
-  // True when presenting waits for the screen's refresh.
+  // True when presenting waits for the screen's refresh; never offscreen, nor for a window on
+  // SDL's offscreen driver.
   [[nodiscard]] bool vsync() const;
 
   // ---- the frame's pixels ----
@@ -102,6 +103,7 @@ class Display : public Service {
   void* context_ = nullptr;
   bool gles_ = false;
   bool fullscreen_ = false;
+  bool unseen_ = false;  // drawn where no screen shows it: nothing paces presenting
   std::vector<EventListener> listeners_;
   std::vector<Overlay> overlays_;
   // Waits for the frame before the last one when nothing else paces presenting.

@@ -80,7 +80,8 @@ void registerRenderComponents(TypeRegistry& registry) {
       .field("seed", &Vegetation::seed)
       .field("treeLine", &Vegetation::treeLine)
       .field("maxTreeSlope", &Vegetation::maxTreeSlope)
-      .field("clearRadius", &Vegetation::clearRadius);
+      .field("clearRadius", &Vegetation::clearRadius)
+      .field("clearings", &Vegetation::clearings);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/render/Billboard.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
+#include "platform/render/Culling.h"
 #include "platform/render/Display.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshRenderer.h"
@@ -45,11 +47,12 @@ namespace {
 constexpr float kFontCapHeight = 7;        // easy-font units from the top of a capital to its foot
 
 constexpr int kMinimapPixels = 256;        // side of the minimap's terrain picture
-constexpr float kGrassDistance = 45;       // metres; grass beyond is not drawn
 constexpr float kLodNear = 45;             // metres to a tile's edge below which it is drawn finest
 constexpr float kLodFar = 110;            // ... and beyond which coarsest
 constexpr int kVegetationKinds = 4;
-constexpr float kPlantFarDistance = 50;    // metres to a tile's edge beyond which plants are drawn simpler
+constexpr float kPlantFarDistance = 50;    // metres to a batch's edge beyond which plants are drawn simpler
+constexpr float kPlantCell = 32;           // metres along the side of the square a batch of plants covers
+constexpr float kPlantReach = 9;           // metres a plant reaches from its foot (the tallest tree, with sway)
 constexpr float kFoliageCut = 2.2f;        // metres round the line from the eye to what it films where plants are thinned
 
 // A mesh uploaded once: interleaved position, normal, colour.
@@ -115,21 +118,12 @@ struct FlatVertex {
   glm::vec2 uv;
 };
 
-// The six planes of a view frustum, for sphere tests.
-struct Frustum {
-  std::array<glm::vec4, 6> planes;
-  explicit Frustum(const glm::mat4& m) {
-    const glm::mat4 t = glm::transpose(m);
-    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
-  }
-  [[nodiscard]] bool sees(const glm::vec3& c, float r) const {
-    for (const glm::vec4& p : planes) {
-      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
-    }
-    return true;
-  }
-};
+// Whether a sphere comes within `reach` of the segment from a to b.
+bool nearSegment(const glm::vec3& centre, float reach, const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 ab = b - a;
+  const float t = std::clamp(glm::dot(centre - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+  return glm::distance(centre, a + ab * t) < reach;
+}
 
 glm::vec3 fromSettings(const Settings& s, const std::string& key, const glm::vec3& fallback) {
   return {s.getFloat(key + ".r", fallback.r), s.getFloat(key + ".g", fallback.g), s.getFloat(key + ".b", fallback.b)};
@@ -139,7 +133,8 @@ glm::vec3 fromSettings(const Settings& s, const std::string& key, const glm::vec
 
 struct Renderer::Impl {
   Display& display;
-  ShaderProgram lit;
+  ShaderProgram lit;    // thins plants near the line to what the camera films
+  ShaderProgram solid;  // the same light, never discarding: depth is tested before shading
   ShaderProgram water;
   ShaderProgram sky;
   ShaderProgram flat;
@@ -157,6 +152,7 @@ struct Renderer::Impl {
   glm::vec3 zenith{0.24f, 0.47f, 0.82f};
   glm::vec3 horizon{0.72f, 0.84f, 0.94f};
   float fogDensity = 0.0034f;
+  CullDistances cull;
   // This frame's effect light (the strongest light-casting particle effect in view).
   glm::vec3 effectLightPos{0.0f};
   glm::vec3 effectLightColor{0.0f};
@@ -171,6 +167,7 @@ struct Renderer::Impl {
   GLuint minimapTexture = 0;
   std::array<std::array<GpuMesh, 2>, kVegetationKinds> plantMeshes;  // near, far
   std::vector<InstanceBatch> batches;
+  std::vector<std::pair<float, const InstanceBatch*>> visibleBatches;  // this frame's, by distance to the nearest edge
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   std::vector<FlatVertex> flatScratch;
@@ -181,6 +178,8 @@ struct Renderer::Impl {
   explicit Impl(Display& d) : display(d) {
     const std::string version = d.glslVersion();
     lit = ShaderProgram(version, shaders::kLitVertex, shaders::kLitFragment, "lit");
+    const std::string solidFragment = std::string("#define EMBERWING_SOLID\n") + shaders::kLitFragment;
+    solid = ShaderProgram(version, shaders::kLitVertex, solidFragment.c_str(), "solid");
     water = ShaderProgram(version, shaders::kWaterVertex, shaders::kWaterFragment, "water");
     sky = ShaderProgram(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     flat = ShaderProgram(version, shaders::kFlatVertex, shaders::kFlatFragment, "flat");
@@ -227,6 +226,7 @@ struct Renderer::Impl {
     zenith = fromSettings(s, "render.zenith", zenith);
     horizon = fromSettings(s, "render.horizon", horizon);
     sunColor = fromSettings(s, "render.sunColor", sunColor);
+    cull = CullDistances::fromSettings(s);
   }
 
   void dropTerrain() {
@@ -291,32 +291,35 @@ struct Renderer::Impl {
     }
     batches.clear();
     vegetationFor = veg;
-    if (veg == nullptr || tileInfo.empty()) return;
-    // Group the instances by tile and kind, so far and unseen tiles are skipped whole.
-    std::vector<std::array<std::vector<float>, kVegetationKinds>> groups(tileInfo.size());
+    const std::shared_ptr<const Heightmap> ground = builtFor.lock();
+    if (veg == nullptr || tileInfo.empty() || !ground) return;
+    // Group the instances in square cells by kind, so far and unseen cells are skipped whole.
+    const Heightmap& map = *ground;
+    const int side = std::max(1, static_cast<int>(std::ceil(map.size() / kPlantCell)));
+    std::vector<std::array<std::vector<const Vegetation::Instance*>, kVegetationKinds>> groups(static_cast<size_t>(side * side));
     for (const Vegetation::Instance& inst : veg->instances()) {
-      size_t best = 0;
-      float bestD = 1e30f;
-      for (size_t t = 0; t < tileInfo.size(); ++t) {
-        const glm::vec2 d(inst.position.x - tileInfo[t].center.x, inst.position.z - tileInfo[t].center.z);
-        const float dd = glm::dot(d, d);
-        if (dd < bestD) {
-          bestD = dd;
-          best = t;
-        }
-      }
-      auto& v = groups[best][static_cast<size_t>(inst.kind)];
-      v.insert(v.end(), {inst.position.x, inst.position.y, inst.position.z, inst.yaw, inst.scale});
+      const int cx = std::clamp(static_cast<int>((inst.position.x - map.originX()) / kPlantCell), 0, side - 1);
+      const int cz = std::clamp(static_cast<int>((inst.position.z - map.originZ()) / kPlantCell), 0, side - 1);
+      groups[static_cast<size_t>(cz * side + cx)][static_cast<size_t>(inst.kind)].push_back(&inst);
     }
     for (size_t t = 0; t < groups.size(); ++t) {
       for (int k = 0; k < kVegetationKinds; ++k) {
-        const auto& data = groups[t][static_cast<size_t>(k)];
-        if (data.empty()) continue;
+        const auto& members = groups[t][static_cast<size_t>(k)];
+        if (members.empty()) continue;
+        std::vector<float> data;
+        data.reserve(members.size() * 5);
+        glm::vec3 lo(1e30f);
+        glm::vec3 hi(-1e30f);
+        for (const Vegetation::Instance* inst : members) {
+          data.insert(data.end(), {inst->position.x, inst->position.y, inst->position.z, inst->yaw, inst->scale});
+          lo = glm::min(lo, inst->position);
+          hi = glm::max(hi, inst->position);
+        }
         InstanceBatch b;
         b.kind = k;
-        b.count = static_cast<GLsizei>(data.size() / 5);
-        b.center = tileInfo[t].center;
-        b.radius = tileInfo[t].radius + 8.0f;  // trees lean out of their tile a little
+        b.count = static_cast<GLsizei>(members.size());
+        b.center = (lo + hi) * 0.5f;
+        b.radius = glm::distance(lo, hi) * 0.5f + kPlantReach;
         glGenBuffers(1, &b.instances);
         glBindBuffer(GL_ARRAY_BUFFER, b.instances);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
@@ -390,8 +393,8 @@ struct Renderer::Impl {
     effectLightColor = glm::vec3(0.0f);
     effectLightRange = 1;
     float strongest = 0;
-    for (const ParticleSystem* ps : world.findAll<ParticleSystem>()) {
-      if (ps->light <= 0 || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+    for (const ParticleSystem* ps : world.enabled<ParticleSystem>()) {
+      if (ps->light <= 0 || ps->particles().empty()) continue;
       const float strength = ps->light * ps->fullness();
       const glm::vec3 at = ps->particleCentre();
       if (strength <= strongest || !frustum.sees(at, ps->lightRange)) continue;
@@ -498,15 +501,98 @@ void Renderer::Impl::render(World& world) {
   if (veg != vegetationFor) buildVegetation(veg);
   pickEffectLight(world, frustum);
 
+  // The solid things, nearest first, so that the rasteriser's depth test spares the shading of
+  // what they hide: mesh renderers (the creature and the animals close by), vegetation, then
+  // the terrain they stand on. Everything but thinned plants is drawn with the program that
+  // never discards, whose depth test runs before shading.
+  glm::vec3 focus(0.0f);
+  const auto* brain = world.service<CameraBrain>();
+  const bool cut = camera != nullptr && brain != nullptr && brain->focus(focus);
+  for (ShaderProgram* p : {&solid, &lit}) {
+    p->use();
+    p->set("uViewProj", viewProj);
+    p->set("uModel", glm::mat4(1.0f));
+    p->set("uTint", glm::vec4(1.0f));
+    p->set("uInstanced", 0);
+    p->set("uTime", t);
+    p->set("uSway", 0.0f);
+    setLighting(*p, eye);
+  }
+  lit.set("uCutFrom", eye);
+  lit.set("uCutTo", focus);
+  lit.set("uCutRadius", kFoliageCut);
+
+  // Every mesh renderer: creatures' bones, props, animals.
+  solid.use();
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  for (MeshRenderer* r : world.enabled<MeshRenderer>()) {
+    if (!r->mesh || r->mesh->empty()) continue;
+    const glm::mat4 model = r->transform().localToWorldMatrix();
+    GpuMesh& g = gpuMesh(r->mesh);
+    const glm::vec3 s = r->transform().lossyScale();
+    const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    if (!isDrawn(frustum, eye, glm::vec3(model[3]), g.radius * scale, cull)) continue;
+    solid.set("uModel", model);
+    solid.set("uTint", r->tint);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    stats.triangles += static_cast<size_t>(g.indexCount) / 3;
+    ++stats.drawCalls;
+  }
+  solid.set("uModel", glm::mat4(1.0f));
+  solid.set("uTint", glm::vec4(1.0f));
+
+  // Vegetation, instanced per tile and kind (grass both sides, only near), nearest tiles first.
+  // Plants between the eye and what the live camera films are thinned, so trees and bushes
+  // never hide it: a batch whose sphere reaches within the thinning distance of that line is
+  // drawn with the program that thins.
+  visibleBatches.clear();
+  for (const InstanceBatch& b : batches) {
+    const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
+    const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
+    // A batch is a tile's worth: grass and rocks are small things, left out beyond their
+    // distance from the tile's nearest edge.
+    const float toEdge = glm::distance(eye, b.center) - b.radius;
+    if (isGrass && toEdge > cull.grassDistance) continue;
+    if (isRock && toEdge > cull.smallDistance) continue;
+    if (!frustum.sees(b.center, b.radius)) continue;
+    visibleBatches.emplace_back(toEdge, &b);
+  }
+  std::sort(visibleBatches.begin(), visibleBatches.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (ShaderProgram* p : {&solid, &lit}) {
+    p->use();
+    p->set("uInstanced", 1);
+  }
+  const ShaderProgram* current = nullptr;
+  for (const auto& [toEdge, batch] : visibleBatches) {
+    const InstanceBatch& b = *batch;
+    const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
+    const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
+    const bool thinned = cut && !isRock && nearSegment(b.center, b.radius + kFoliageCut, eye, focus);
+    ShaderProgram& p = thinned ? lit : solid;
+    if (&p != current) {
+      p.use();
+      current = &p;
+    }
+    p.set("uSway", isRock ? 0.0f : (isGrass ? 0.08f : 0.03f));
+    // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
+    if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+    const size_t lod = toEdge > kPlantFarDistance ? 1 : 0;
+    glBindVertexArray(b.vao[lod]);
+    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)][lod];
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+    stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
+    ++stats.drawCalls;
+  }
+  for (ShaderProgram* p : {&lit, &solid}) {
+    p->use();
+    p->set("uInstanced", 0);
+    p->set("uSway", 0.0f);
+  }
+
   // Terrain, both sides (the skirts hang from the tile edges).
-  lit.use();
-  lit.set("uViewProj", viewProj);
-  lit.set("uModel", glm::mat4(1.0f));
-  lit.set("uTint", glm::vec4(1.0f));
-  lit.set("uInstanced", 0);
-  lit.set("uTime", t);
-  lit.set("uSway", 0.0f);
-  setLighting(lit, eye);
   glDisable(GL_CULL_FACE);
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TerrainTile& info = tileInfo[i];
@@ -519,53 +605,6 @@ void Renderer::Impl::render(World& world) {
     stats.triangles += static_cast<size_t>(g.indexCount) / 3;
     ++stats.drawCalls;
   }
-
-  // Vegetation, instanced per tile and kind (grass both sides, only near). Plants between the
-  // eye and what the live camera films are thinned, so trees and bushes never hide it.
-  lit.set("uInstanced", 1);
-  glm::vec3 focus(0.0f);
-  const auto* brain = world.service<CameraBrain>();
-  const bool cut = camera != nullptr && brain != nullptr && brain->focus(focus);
-  lit.set("uCutFrom", eye);
-  lit.set("uCutTo", focus);
-  for (const InstanceBatch& b : batches) {
-    const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
-    if (isGrass && glm::distance(eye, b.center) - b.radius > kGrassDistance) continue;
-    if (!frustum.sees(b.center, b.radius)) continue;
-    const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
-    lit.set("uSway", isRock ? 0.0f : (isGrass ? 0.08f : 0.03f));
-    lit.set("uCutRadius", cut && !isRock ? kFoliageCut : 0.0f);
-    // Trees and rocks are closed: their back faces need no drawing. Grass blades are seen from both sides.
-    if (isGrass) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
-    const size_t lod = glm::distance(eye, b.center) - b.radius > kPlantFarDistance ? 1 : 0;
-    glBindVertexArray(b.vao[lod]);
-    const GpuMesh& mesh = plantMeshes[static_cast<size_t>(b.kind)][lod];
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
-    stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
-    ++stats.drawCalls;
-  }
-  lit.set("uInstanced", 0);
-  lit.set("uSway", 0.0f);
-  lit.set("uCutRadius", 0.0f);
-
-  // Every mesh renderer: creatures' bones, props, animals.
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  for (MeshRenderer* r : world.enabled<MeshRenderer>()) {
-    if (!r->mesh || r->mesh->empty()) continue;
-    const glm::mat4 model = r->transform().localToWorldMatrix();
-    GpuMesh& g = gpuMesh(r->mesh);
-    const glm::vec3 s = r->transform().lossyScale();
-    const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    if (!frustum.sees(glm::vec3(model[3]), g.radius * scale)) continue;
-    lit.set("uModel", model);
-    lit.set("uTint", r->tint);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    stats.triangles += static_cast<size_t>(g.indexCount) / 3;
-    ++stats.drawCalls;
-  }
-  glDisable(GL_CULL_FACE);
 
   // Sky, after the solid things: only the pixels they left uncovered are shaded.
   glDepthMask(GL_FALSE);

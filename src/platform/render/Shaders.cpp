@@ -71,6 +71,7 @@ in vec4 vColor;
 in vec3 vWorld;
 out vec4 fragColor;
 void main() {
+#ifndef EMBERWING_SOLID
   if (uCutRadius > 0.0) {
     vec3 line = uCutTo - uCutFrom;
     float t = dot(vWorld - uCutFrom, line) / max(dot(line, line), 1e-4);
@@ -82,6 +83,7 @@ void main() {
       if (noise >= keep) discard;
     }
   }
+#endif
   vec3 n = normalize(vNormal);
   float sun = max(dot(n, uSunDir), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/terrain/Terrain.h"
@@ -31,9 +32,17 @@ const std::vector<Vegetation::Trunk>& Vegetation::trunks() const {
   return trunks_;
 }
 
+Vegetation::Solids Vegetation::solidsOver(const std::shared_ptr<const Heightmap>& map) const {
+  scatterOver(map);
+  return {trunks_, obstacles_};
+}
+
 void Vegetation::scatter() const {
   const Terrain* terrain = Terrain::find(world());
-  std::shared_ptr<const Heightmap> map = terrain != nullptr ? terrain->heightmap : nullptr;
+  scatterOver(terrain != nullptr ? terrain->heightmap : nullptr);
+}
+
+void Vegetation::scatterOver(const std::shared_ptr<const Heightmap>& map) const {
   if (scattered_ && map == scatteredFor_.lock()) return;
   scattered_ = true;
   scatteredFor_ = map;
@@ -72,6 +81,15 @@ void Vegetation::scatter() const {
   place(Kind::Grass, grass, [&](float, float, float above, float slope) {
     return above > 0.8f && above < treeLine * 0.7f && slope < 0.6f;
   });
+  const auto inClearing = [&](const Instance& inst) {
+    if (inst.kind == Kind::Grass) return false;
+    for (const glm::vec3& c : clearings) {
+      const float dx = inst.position.x - c.x, dz = inst.position.z - c.y;
+      if (dx * dx + dz * dz < c.z * c.z) return true;
+    }
+    return false;
+  };
+  std::erase_if(instances_, inClearing);
   for (Instance& inst : instances_) {
     if (inst.kind == Kind::Pine) trunks_.push_back({inst.position, kPineTrunk * inst.scale, kPineTop * inst.scale});
     if (inst.kind == Kind::Broadleaf) trunks_.push_back({inst.position, kBroadleafTrunk * inst.scale, kBroadleafTop * inst.scale});

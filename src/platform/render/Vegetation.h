@@ -36,6 +36,10 @@ class Vegetation : public Component {
   float treeLine = 24;         // metres above the water where trees stop
   float maxTreeSlope = 0.45f;  // rise over run beyond which no tree stands
   float clearRadius = 14;      // metres around the origin (the home clearing) left bare of trees and rocks
+  // More bare ground: (x, z, radius) in metres, circles where no tree or rock stands (grazing
+  // plains). The scatter is drawn as without them and what falls inside is left out, so a
+  // clearing moves no tree or rock elsewhere.
+  std::vector<glm::vec3> clearings;
 
   // The scattered instances for the live terrain (computed on first use, again if it changes).
   [[nodiscard]] const std::vector<Instance>& instances() const;
@@ -50,9 +54,18 @@ class Vegetation : public Component {
   [[nodiscard]] const std::vector<glm::vec4>& obstacles() const;
   // Every tree's trunk, for the same.
   [[nodiscard]] const std::vector<Trunk>& trunks() const;
+  // Trunks and rocks as scattered over `map`, whatever terrain is live: a scene being loaded,
+  // whose terrain is not live yet, hands its solids to the navigation bake this way. Once that
+  // terrain is live the scatter is not made again.
+  struct Solids {
+    const std::vector<Trunk>& trunks;
+    const std::vector<glm::vec4>& rocks;
+  };
+  [[nodiscard]] Solids solidsOver(const std::shared_ptr<const Heightmap>& map) const;
 
  private:
   void scatter() const;
+  void scatterOver(const std::shared_ptr<const Heightmap>& map) const;
   mutable std::weak_ptr<const Heightmap> scatteredFor_;
   mutable bool scattered_ = false;
   mutable std::vector<Instance> instances_;

@@ -460,7 +460,10 @@ void KeyValueStore::write(std::string_view key, Kind kind, const std::string& sh
     if (openTransactions_ > 0) transactionFailed_ = true;
     return;
   }
-  std::string change = shortKey(key) + "=" + shown;
+  changed(shortKey(key) + "=" + shown);
+}
+
+void KeyValueStore::changed(const std::string& change) {
   if (openTransactions_ == 0) {
     committed(change);
   } else {
@@ -502,8 +505,8 @@ void KeyValueStore::deleteKey(std::string_view key) {
   if (sqlite3_step(*use) != SQLITE_DONE) {
     logFailure("delete", key);
     if (openTransactions_ > 0) transactionFailed_ = true;
-  } else if (openTransactions_ == 0) {
-    committed(shortKey(key) + "=deleted");
+  } else {
+    changed(shortKey(key) + "=deleted");
   }
 }
 
@@ -511,6 +514,7 @@ void KeyValueStore::deleteAll() {
   Use use(statements_->removeAll);
   if (sqlite3_step(*use) != SQLITE_DONE) {
     log::error("save file \"{}\": could not delete every key: {}", path_.string(), sqlite3_errmsg(db_));
+    if (openTransactions_ > 0) transactionFailed_ = true;
   }
 }
 

@@ -156,6 +156,8 @@ class KeyValueStore : public Service {
   template <class Bind>
   void write(std::string_view key, Kind kind, const std::string& shown, Bind&& bindValue);
   void logFailure(const char* what, std::string_view key) const;
+  // A change made: committed now, or listed for the open transaction's commit (and its log).
+  void changed(const std::string& change);
   // A commit reached the file: counted, and the kill-point hook's moment (see the .cpp).
   void committed(std::string_view what);
   bool execute(const char* sql);

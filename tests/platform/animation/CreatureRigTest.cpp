@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameScripts.h"
+#include "menu/PlayerSelManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/CreatureRig.h"
 #include "platform/animation/ProceduralClips.h"
@@ -103,12 +104,18 @@ TEST_F(RigFixture, EveryCreaturePrefabBuildsAndPosesWithoutComplaint) {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(EMBERWING_CONTENT_DIR) / "prefabs" / folder)) {
       std::string name = entry.path().filename().string();
       name = std::string(folder) + "/" + name.substr(0, name.find('.'));
-      GameObject& creature = spawn(name);
-      EXPECT_NE(creature.findChild("Pelvis"), nullptr) << name;
-      EXPECT_NE(creature.getComponent<Animator>(), nullptr) << name;
-      ++built;
+      // The mate and the cub wear the chosen creature's kin: each of the four.
+      const bool companion = name == "animals/mate" || name == "animals/cub";
+      for (int chosen = 0; chosen < (companion ? 4 : 1); ++chosen) {
+        PlayerSelManager::selectedPlayer = chosen;
+        GameObject& creature = spawn(name);
+        EXPECT_NE(creature.findChild("Pelvis"), nullptr) << name << " " << chosen;
+        EXPECT_NE(creature.getComponent<Animator>(), nullptr) << name;
+        ++built;
+      }
     }
   }
+  PlayerSelManager::selectedPlayer = 0;
   EXPECT_GE(built, 4 + 8 + 8);  // four dinosaurs, their mates and cubs, eight animals
   world.runFrames(3, 1.0 / 60);
   EXPECT_EQ(captured->count("no procedural clip"), 0u);

@@ -137,8 +137,8 @@ TEST_F(Loaded, ABackgroundLoadReportsProgressThenReplacesTheSceneKeepingKeptObje
   EXPECT_EQ(journal->back(), "Second.start");
 }
 
-TEST(SceneLoad, ProgressMovesThroughTheBuildOfALargeScene) {
-  test::TempContent content;
+// A scene of 4 groups of 10 objects with a probe each, as build scene 0.
+void writeBigScene(test::TempContent& content) {
   std::string objects;
   for (int g = 0; g < 4; ++g) {
     objects += std::string(g ? "," : "") + R"({"name":"G)" + std::to_string(g) + R"(","children":[)";
@@ -150,6 +150,11 @@ TEST(SceneLoad, ProgressMovesThroughTheBuildOfALargeScene) {
   }
   content.write("scenes/build.json", R"({"scenes":["big"]})");
   content.write("scenes/big.scene.json", R"({"name":"big","objects":[)" + objects + "]}");
+}
+
+TEST(SceneLoad, ProgressMovesThroughTheBuildOfALargeScene) {
+  test::TempContent content;
+  writeBigScene(content);
   WorldConfig config;
   config.contentDir = content.dir();
   World world(config);
@@ -170,6 +175,29 @@ TEST(SceneLoad, ProgressMovesThroughTheBuildOfALargeScene) {
   world.runFrame(1.0 / 60);
   EXPECT_TRUE(load->isDone());
   EXPECT_EQ(world.activeScene().find("G3/I9")->getComponent<Probe>()->count, 9);
+}
+
+// Frames that are slow anyway (a software renderer drawing the loading screen) give the build a
+// share of themselves: the same scene that takes one object a frame at 60 frames a second is
+// built in a frame or two, so a load does not stretch over many slow frames.
+TEST(SceneLoad, AfterSlowFramesTheBuildTakesAShareOfTheFrame) {
+  test::TempContent content;
+  writeBigScene(content);
+  WorldConfig config;
+  config.contentDir = content.dir();
+  World world(config);
+  Probe::Register(world.registry());
+  world.scenes().setBuildBudget(std::chrono::nanoseconds(1));
+  world.scenes().setWaitForLoadingThread(true);
+  auto load = world.scenes().loadSceneAsync(0);
+  load->allowSceneActivation = false;
+  int frames = 0;
+  while (load->progress() < 0.9f && frames < 100) {
+    world.runFrame(0.1);  // real seconds: a slow frame
+    ++frames;
+  }
+  EXPECT_LE(frames, 2);
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
 }
 
 }  // namespace

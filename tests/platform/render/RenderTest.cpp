@@ -148,6 +148,19 @@ TEST_F(Offscreen, AFireEffectLightsTheGroundNearIt) {
   EXPECT_NEAR(middle().r, unlit.r, 2);
 }
 
+// A window on SDL's offscreen driver is seen by nobody: with vsync asked for, presenting still
+// waits for no screen, so the display must not claim to pace the frames (the game loop would
+// then neither sleep nor limit the frames in flight, and queue drawing without end).
+TEST_F(Offscreen, AWindowOnTheOffscreenDriverDoesNotClaimToPaceFrames) {
+  DisplayOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.offscreen = false;
+  o.vsync = true;
+  Display display(o);
+  EXPECT_FALSE(display.vsync());
+}
+
 TEST_F(Offscreen, ScreenshotIsAPng) {
   World world;
   DisplayOptions o;

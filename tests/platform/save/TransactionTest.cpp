@@ -94,6 +94,31 @@ TEST(StoreTransaction, AnInnerTransactionJoinsTheOuterOne) {
   EXPECT_EQ(store.getInt("Coins"), 500);
 }
 
+// A deletion is a change of the transaction like a write: counted in its one commit, and undone
+// with it.
+TEST(StoreTransaction, ADeletionCommitsAndUndoesWithTheRest) {
+  test::TempDir dir;
+  KeyValueStore store(dir.path());
+  store.setInt("spinPrizeOwed", 2);
+  const long before = store.commitCount();
+  {
+    KeyValueStore::Transaction together(store);
+    store.deleteKey("spinPrizeOwed");
+    EXPECT_TRUE(together.commit());
+  }
+  EXPECT_EQ(store.commitCount(), before + 1) << "a transaction of one deletion is a commit";
+  EXPECT_FALSE(store.hasKey("spinPrizeOwed"));
+
+  store.setInt("spinPrizeOwed", 3);
+  {
+    KeyValueStore::Transaction together(store);
+    store.deleteKey("spinPrizeOwed");
+    store.setInt("Coins", 250);
+  }  // abandoned
+  EXPECT_EQ(store.getInt("spinPrizeOwed"), 3);
+  EXPECT_FALSE(store.hasKey("Coins"));
+}
+
 TEST(StoreTransaction, ASaveInsideWaitsForTheCommitAndLogsNothing) {
   test::TempDir dir;
   KeyValueStore store(dir.path());

@@ -1,5 +1,5 @@
 #pragma once
-// --autoplay: a short flight played through the scripted input, like a player would: the stick
+// --demo: a short flight played through the scripted input, like a player would: the stick
 // held forward, the start panel closed with Return at 2.5 s, a stop and the fly button at 3 s,
 // a straight climb for a second, then on (demos, screenshots in flight).
 
@@ -9,7 +9,7 @@ class World;
 
 namespace game {
 
-class Autoplay {
+class DemoFlight {
  public:
   // Called before each frame.
   void steer(platform::World& world);

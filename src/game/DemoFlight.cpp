@@ -1,4 +1,4 @@
-#include "game/Autoplay.h"
+#include "game/DemoFlight.h"
 
 #include "game/RunRecord.h"
 
@@ -19,7 +19,7 @@ constexpr double kClimbStraight = 1;         // seconds of climbing before flyin
 
 }  // namespace
 
-void Autoplay::steer(platform::World& world) {
+void DemoFlight::steer(platform::World& world) {
   auto* input = world.service<platform::InputService>();
   if (input == nullptr) return;
   // Forward, except around the take-off: it stops, then climbs straight up for a second.

@@ -1,0 +1,70 @@
+// The command line read without printing or exiting: the help text and every mistake come back
+// to the caller with their exit code, a screenshot run gets its fixed frames, and the options'
+// ranges and exclusions hold.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace {
+
+app::ParsedCommandLine parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "emberwing");
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  return app::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, ReadsAStartIntoTheGame) {
+  const auto parsed = parse({"--mode", "career", "--level", "3", "--creature", "1", "--seed", "7", "--press", "A/B",
+                             "--press", "C", "--headless", "--fast", "--game-seconds", "2.5"});
+  ASSERT_TRUE(parsed.line) << parsed.message;
+  EXPECT_EQ(parsed.line->mode, "career");
+  EXPECT_EQ(parsed.line->level, 3);
+  EXPECT_EQ(parsed.line->creature, 1);
+  EXPECT_EQ(parsed.line->seed, 7u);
+  EXPECT_EQ(parsed.line->presses, (std::vector<std::string>{"A/B", "C"}));
+  EXPECT_TRUE(parsed.line->headless && parsed.line->fast);
+  EXPECT_DOUBLE_EQ(*parsed.line->gameSeconds, 2.5);
+}
+
+TEST(CommandLine, HelpComesBackAsTextWithExitZero) {
+  const auto parsed = parse({"--help"});
+  EXPECT_FALSE(parsed.line);
+  EXPECT_EQ(parsed.exitCode, 0);
+  EXPECT_NE(parsed.message.find("--headless"), std::string::npos) << parsed.message;
+}
+
+TEST(CommandLine, AScreenshotRunStepsFixedFramesAndDrawsOneUnlessToldOtherwise) {
+  auto parsed = parse({"--screenshot", "x.png"});
+  ASSERT_TRUE(parsed.line);
+  EXPECT_TRUE(parsed.line->fast);
+  EXPECT_EQ(parsed.line->frames, 1);
+  parsed = parse({"--screenshot", "x.png", "--game-seconds", "3"});
+  ASSERT_TRUE(parsed.line);
+  EXPECT_FALSE(parsed.line->frames);
+}
+
+TEST(CommandLine, EveryMistakeIsOneLineWithTheUsageExitCode) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* says;
+  };
+  for (const Case& c : {Case{{"--mode", "sideways"}, "--mode"}, Case{{"--scene", "3"}, "--scene"},
+                        Case{{"--frames", "0"}, "--frames"}, Case{{"--level", "abc"}, "--level"},
+                        Case{{"--bogus"}, "--bogus"}, Case{{"--scene", "1", "--scene-file", "a.json"}, "--scene"},
+                        Case{{"--screenshot", "x.png", "--headless"}, "--headless"},
+                        Case{{"--input-script", "/no/such/file.json"}, "--input-script"}}) {
+    const auto parsed = parse(c.words);
+    SCOPED_TRACE(c.words.front());
+    EXPECT_FALSE(parsed.line);
+    EXPECT_EQ(parsed.exitCode, app::kUsageExit);
+    EXPECT_EQ(parsed.message.find('\n'), std::string::npos) << parsed.message;
+    EXPECT_NE(parsed.message.find(c.says), std::string::npos) << parsed.message;
+  }
+}
+
+}  // namespace
