@@ -8,7 +8,7 @@
 #include "platform/physics/MeshCollider.h"
 
 namespace {
-constexpr const char* kGroundTag = "Ground";
+constexpr const char* kSolidGroundTag = "Ground";
 constexpr float kGroundAbove = 0.3f;  // metres the "Ground" copy stands above the solid
 }  // namespace
 
@@ -17,7 +17,7 @@ void addSolidSurface(platform::GameObject& owner, SolidTriangles shape, bool obs
   platform::World& world = owner.world();
   if (landable) {
     platform::GameObject& ground = world.createObject("SolidGround", &owner);
-    ground.setTag(kGroundTag);
+    ground.setTag(kSolidGroundTag);
     ground.transform().localPosition = {0, kGroundAbove, 0};
     auto& volume = ground.addComponent<platform::MeshCollider>();
     volume.isTrigger = true;

@@ -15,7 +15,7 @@ namespace game::bot {
 
 namespace {
 
-constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
+constexpr const char* kFlyButtonPath = "HUD/AbilityButtons/FlyButton";
 constexpr const char* kJumpButton = "HUD/AbilityButtons/AttackButtons/JumpButton";
 constexpr double kRouteEvery = 0.75;      // seconds between routes asked for to a moving target
 constexpr float kCornerReached = 1.5f;    // metres: a route corner this close is passed
@@ -65,7 +65,7 @@ bool BotSteering::land(platform::World& world, const Sight& sight) {
     landing_ = false;
     return false;
   }
-  if (!landing_ && sight.now - flewAt_ > kFlyPressGap && press(world, kFlyButton)) {
+  if (!landing_ && sight.now - flewAt_ > kFlyPressGap && press(world, kFlyButtonPath)) {
     landing_ = true;
     flewAt_ = sight.now;
   }
@@ -116,7 +116,7 @@ bool BotSteering::goTo(platform::World& world, const Sight& sight, glm::vec3 tar
   const bool stalled = stuck(sight);
   if (mayFly && sight.flyReady && sight.now - flewAt_ > kFlyPressGap &&
       (distance > kFlyBeyond || (stalled && stalls_ >= 2 && distance > kLandWithin + 4))) {
-    if (press(world, kFlyButton)) {
+    if (press(world, kFlyButtonPath)) {
       flewAt_ = sight.now;
       stop(world);
       return false;

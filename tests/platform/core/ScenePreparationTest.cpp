@@ -21,7 +21,7 @@ using namespace platform;
 
 namespace {
 
-WorldConfig fixtureConfig() {
+WorldConfig preparationConfig() {
   WorldConfig config;
   config.contentDir = EMBERWING_TEST_FIXTURES "/content";
   return config;
@@ -67,7 +67,7 @@ class Preparing : public Service {
 
 struct Prepared : ::testing::Test {
   test::JournalScope journal;
-  World world{fixtureConfig()};
+  World world{preparationConfig()};
   Preparing& service = world.addService<Preparing>();
   void SetUp() override {
     test::Probe::Register(world.registry());
@@ -105,7 +105,7 @@ TEST(ScenePreparation, RepeatableLoadsGoLiveOnTheSameFrame) {
   std::vector<int> frames;
   for (int run = 0; run < 3; ++run) {
     test::JournalScope journal;
-    World world(fixtureConfig());
+    World world(preparationConfig());
     Preparing& service = world.addService<Preparing>();
     test::Probe::Register(world.registry());
     test::Recorder::Register(world.registry());
