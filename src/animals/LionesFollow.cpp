@@ -86,7 +86,7 @@ bool LionesFollow::comeHome() {
   LevelObjectivesChecker* level = LevelObjectivesChecker::Instance.get();
   if (level == nullptr || level->MateIsHome || !level->SecondTrigger || !level->SecondTrigger->activeInHierarchy()) return false;
   const platform::GameObject& home = *level->SecondTrigger;
-  if (home.tag() != kHomeTag || !BlendTreeController::Instance) return false;
+  if (home.tag() != kMateHomeTag || !BlendTreeController::Instance) return false;
   const auto* volume = home.getComponent<platform::BoxCollider>();
   if (volume == nullptr) return false;
   // The creature's feet inside the home volume's box.
