@@ -95,8 +95,9 @@ TEST(AnalyticsInit, TheSplashStartsTheSdkAndEarlierEventsAreKept) {
   Played game(0, 1, game::kSplashScene);
   EXPECT_FALSE(game.sdk().ready());
   game.sdk().logEvent("early");
-  // The answer comes after the check's delay of real time; frames run meanwhile.
-  game.runUntil([&] { return game.sdk().ready(); }, 600);
+  // The answer comes after the check's delay of real time; frames run meanwhile. The SDK's
+  // thread makes it ready, then writes the line: wait for both.
+  game.runUntil([&] { return game.sdk().ready() && log->contains(AnalyticsInit::kInitialisedLine); }, 600);
   ASSERT_TRUE(game.sdk().ready());
   game.sdk().logEvent("later");
   EXPECT_TRUE(log->contains(AnalyticsInit::kInitialisedLine));
