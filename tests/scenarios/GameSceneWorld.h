@@ -24,13 +24,15 @@ struct GameSceneWorld {
   GameSceneWorld(int mode, int level, int creature, int scene = game::kGameScene)
       : GameSceneWorld(game::StartChoice{.mode = mode, .level = level, .creature = creature}, scene) {}
   // A start as the command line makes it: what the choice leaves out takes the fresh menu's.
-  // contentDir: the game's content unless a test brings a changed copy.
+  // contentDir: the game's content unless a test brings a changed copy. cacheDir: the build's
+  // navigation meshes, shared by every test; empty for a fresh install's (the data folder's).
   explicit GameSceneWorld(const game::StartChoice& choice, int scene = game::kGameScene,
-                          const std::filesystem::path& contentDir = EMBERWING_CONTENT_DIR) {
+                          const std::filesystem::path& contentDir = EMBERWING_CONTENT_DIR,
+                          const std::filesystem::path& cacheDir = EMBERWING_TEST_CACHE_DIR) {
     game::WorldOptions options;
     options.contentDir = contentDir;
     options.dataDir = data.path();
-    options.cacheDir = EMBERWING_TEST_CACHE_DIR;  // a mesh baked once, read by every later test
+    options.cacheDir = cacheDir;  // a mesh baked once, read by every later test
     world = game::buildWorld(options);
     game::applyStart(*world, choice);
     input = world->service<platform::InputService>();

@@ -35,7 +35,8 @@ TEST(SceneLoading, AFailedLoadTakesTheInGameLoadingScreenAway) {
 
 TEST(SceneLoading, TheGameScenesNavigationMeshIsBakedWhileTheBarMovesAndAnimalsWalkOnIt) {
   // From the menu, on a fresh data folder: nothing cached, so the mesh is built.
-  test::GameSceneWorld game(game::StartChoice{.mode = 1, .level = 1, .creature = 0}, game::kMenuScene);
+  test::GameSceneWorld game(game::StartChoice{.mode = 1, .level = 1, .creature = 0}, game::kMenuScene,
+                            EMBERWING_CONTENT_DIR, {});
   ASSERT_TRUE(game.loaded);
   game.world->scenes().setWaitForLoadingThread(false);  // as in real time: frames go on during the bake
   auto load = game.world->scenes().loadSceneAsync(game::kGameScene);
