@@ -21,13 +21,13 @@ Frustum lookingDownMinusZ() {
 TEST(Culling, KeepsWhatIsInViewAndDropsWhatIsBehindBesideOrBeyond) {
   const Frustum frustum = lookingDownMinusZ();
   const CullDistances distances;  // small: 1.5 m and under, dropped beyond 150 m
-  struct Case {
+  struct CullCase {
     const char* what;
     glm::vec3 centre;
     float radius;
     bool drawn;
   };
-  const Case cases[] = {
+  const CullCase cases[] = {
       {"a tree ahead", {0, 0, -20}, 3.0f, true},
       {"an animal ahead", {2, 0, -30}, 1.0f, true},
       {"an animal behind the camera", {0, 0, 20}, 1.0f, false},
@@ -40,7 +40,7 @@ TEST(Culling, KeepsWhatIsInViewAndDropsWhatIsBehindBesideOrBeyond) {
       {"a large thing as far", {0, 0, -160}, 8.0f, true},
       {"just small, just within (edge at 150 m)", {0, 0, -151.5f}, 1.5f, true},
   };
-  for (const Case& c : cases) {
+  for (const CullCase& c : cases) {
     EXPECT_EQ(isDrawn(frustum, kEye, c.centre, c.radius, distances), c.drawn) << c.what;
   }
 }
