@@ -20,6 +20,8 @@
 //
 //   ./build/bench/emberwing_bench            the whole table (about two minutes)
 //   ./build/bench/emberwing_bench --smoke    one tiny run of each part: checks that it runs
+//   ./build/bench/emberwing_bench --only startup|step|drawing    one part's rows alone
+//                                            (startup: the start-up times and peak memory)
 
 #include <fcntl.h>
 #include <sched.h>
@@ -76,6 +78,8 @@ struct Sizes {
   int frames = 60;          // drawn frames a run
   std::vector<int> animals = {100, 250, 500};
   bool startUp = true;
+  bool step = true;
+  bool drawing = true;
 };
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -343,16 +347,25 @@ int main(int argc, char** argv) {
   setenv("ALSOFT_DRIVERS", "null", 0);
   Sizes sizes;
   fs::path binary = EMBERWING_GAME_BINARY;
+  std::string only;  // one part's name, or empty for all of them
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--smoke") {
       sizes = {.runs = 1, .steps = 8, .frames = 2, .animals = {10}, .startUp = false};
     } else if (a == "--game" && i + 1 < argc) {
       binary = argv[++i];
+    } else if (a == "--only" && i + 1 < argc && (std::string(argv[i + 1]) == "startup" ||
+                                                 std::string(argv[i + 1]) == "step" || std::string(argv[i + 1]) == "drawing")) {
+      only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--smoke] [--game PATH-TO-EMBERWING]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--smoke] [--only startup|step|drawing] [--game PATH-TO-EMBERWING]\n", argv[0]);
       return 64;
     }
+  }
+  if (!only.empty()) {
+    sizes.startUp = sizes.startUp && only == "startup";
+    sizes.step = only == "step";
+    sizes.drawing = only == "drawing";
   }
   try {
     if (sizes.startUp) {
@@ -360,8 +373,8 @@ int main(int argc, char** argv) {
     }
     // The navigation mesh is baked once into this folder, so the worlds below start warm.
     bench::ScratchDir data("bench-worlds");
-    stepFigures(sizes, data.path);
-    drawnFigures(sizes, data.path);
+    if (sizes.step) stepFigures(sizes, data.path);
+    if (sizes.drawing) drawnFigures(sizes, data.path);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "emberwing_bench: %s\n", e.what());
     return 1;
