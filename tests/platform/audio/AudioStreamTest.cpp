@@ -92,6 +92,18 @@ TEST_F(Streams, ALongFileIsStreamedAndAShortOneReadWhole) {
   EXPECT_FALSE(AudioClip::fromFile(dir_.dir() / "short.wav")->streamed());
 }
 
+TEST_F(Streams, AnOggFileStreamsTheSamplesItDecodesWhole) {
+  const fs::path file = fs::path(EMBERWING_TEST_FIXTURES) / "audio" / "chirp.ogg";
+  const auto whole = AudioClip::loadOgg(file);
+  const auto clip = AudioClip::streamOgg(file);
+  ASSERT_TRUE(clip->streamed());
+  EXPECT_EQ(clip->channels(), whole->channels());
+  std::vector<std::int16_t> twice(whole->pcm().size() * 2);
+  ClipStream reader(*clip);
+  ASSERT_EQ(reader.fill(twice.data(), whole->frames() * 2, true), whole->frames() * 2);
+  for (size_t i = 0; i < twice.size(); ++i) ASSERT_EQ(twice[i], whole->pcm()[i % whole->pcm().size()]) << "sample " << i;
+}
+
 // Loops shorter than a block, one not a whole number of blocks and one of several blocks: the
 // reader joins the end to the start inside a block, and the mix plays the loop frame for frame.
 TEST_F(Streams, ALoopWrapsWithoutAGapOrARepeat) {
