@@ -7,7 +7,8 @@
 #
 # EMBERWING defaults to build/emberwing, CSV to soak-drawn.csv (columns: seconds since the start,
 # resident MB, run number). Prints the first, last and peak resident memory and the slope in MB
-# per minute after the first minute (a least-squares line through the samples), for each run.
+# per minute after the first minute (a least-squares line through the samples), for each run. The
+# first sample is taken 10 s into a run.
 # Free mode ends after 20 minutes of play (the bot then quits the game); a longer soak starts
 # another run, and a run's figures are its own.
 set -euo pipefail
@@ -30,10 +31,10 @@ while (($(date +%s) - start < seconds)); do
   "$game" --mode free --creature 0 --autoplay --no-ads --seed 7 --data-dir "$data" --game-seconds "$left" \
     >"$data/run$run.log" 2>&1 &
   pid=$!
-  while kill -0 "$pid" 2>/dev/null && (($(date +%s) - start < seconds)); do
+  # The first sample 10 s in, the game scene up; then every 10 s.
+  while sleep 10 && kill -0 "$pid" 2>/dev/null && (($(date +%s) - start < seconds)); do
     kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
     [[ -n $kb ]] && echo "$(($(date +%s) - start)),$(awk -v k="$kb" 'BEGIN {printf "%.1f", k / 1024}'),$run" >>"$csv"
-    sleep 10
   done
   if kill -0 "$pid" 2>/dev/null; then
     kill "$pid"
