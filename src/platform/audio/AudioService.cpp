@@ -21,8 +21,8 @@ namespace platform {
 
 // A streamed clip playing on a voice: its place in the file and the buffers queued on the voice.
 struct AudioService::Stream {
+  std::shared_ptr<const AudioClip> clip;  // kept while it plays (the reader uses its layout)
   std::unique_ptr<ClipStream> reader;
-  std::shared_ptr<const AudioClip> clip;  // kept while it plays: the reader uses its layout
   ALuint buffers[kStreamBuffers] = {};
   std::vector<std::int16_t> block;        // one block of samples on its way to a buffer
   bool loop = false;
@@ -239,13 +239,13 @@ void AudioService::play(AudioSource& source) {
 
 bool AudioService::startStream(Voice& voice, AudioSource& source) {
   auto stream = std::make_unique<Stream>();
+  stream->clip = source.clip;
   try {
-    stream->reader = std::make_unique<ClipStream>(*source.clip);
+    stream->reader = std::make_unique<ClipStream>(*stream->clip);
   } catch (const AudioClipError& e) {
     log::error("sound \"{}\" cannot play: {}", source.clip->name(), e.what());
     return false;
   }
-  stream->clip = source.clip;
   stream->loop = source.loop;
   alGenBuffers(kStreamBuffers, stream->buffers);
   if (alGetError() != AL_NO_ERROR) {
@@ -279,7 +279,10 @@ bool AudioService::fillBlock(Voice& voice, unsigned buffer) {
   if (got == 0) return false;
   alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, s.block.data(),
                static_cast<ALsizei>(got * channels * sizeof(std::int16_t)), s.clip->sampleRate());
-  return alGetError() == AL_NO_ERROR;
+  if (alGetError() == AL_NO_ERROR) return true;
+  log::error("sound \"{}\" stopped: the mixer refused a block of its samples", s.clip->name());
+  endStream(voice);
+  return false;
 }
 
 void AudioService::endStream(Voice& voice) {
