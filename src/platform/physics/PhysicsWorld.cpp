@@ -867,6 +867,7 @@ bool PhysicsWorld::passes(const ColliderEntry& e, const QueryFilter& filter) con
   const GameObject& o = c->gameObject();
   if (o.isDestroying()) return false;
   if (e.isTrigger() && !filter.includeTriggers) return false;
+  if (filter.onlyStatic && e.role != Role::Static) return false;
   const int layer = std::clamp(c->layer, 0, 31);
   if (((filter.layerMask >> layer) & 1u) == 0) return false;
   if (!filter.tag.empty() && o.tag() != filter.tag) return false;

@@ -31,13 +31,19 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
   Transform& t = cam.transform();
   GameObject* follow = cam.follow.get();
   GameObject* lookAt = cam.lookAt.get();
-  glm::vec3 position = t.position();
-  const bool avoid = cam.avoidObstacles && follow != nullptr;
+  // A follow camera's spot is worked out here and kept on its object. A camera without one (a
+  // showcase camera a script circles) keeps its object's pose as the spot it wants; it is filmed
+  // from there, or, when that is in a solid or the look-at point is hidden, from clear of them.
+  const bool avoid = cam.avoidObstacles && (follow != nullptr || lookAt != nullptr);
   const glm::vec3 pivot =
-      (lookAt != nullptr ? lookAt->transform().position() : (follow != nullptr ? follow->transform().position() : position)) +
+      (lookAt != nullptr ? lookAt->transform().position() : (follow != nullptr ? follow->transform().position() : t.position())) +
       cam.lookAtOffset;
   std::optional<CameraObstacles> obstacles;
-  if (avoid) obstacles.emplace(world, pivot, glm::length(cam.followOffset) + cam.clearance + 1);
+  if (avoid) {
+    const float reach = follow != nullptr ? glm::length(cam.followOffset) : glm::length(t.position() - pivot);
+    obstacles.emplace(world, pivot, reach + cam.clearance + 1);
+  }
+  glm::vec3 position = t.position();
   if (follow != nullptr) {
     const Transform& ft = follow->transform();
     const glm::vec3 fwd = ft.forward();
@@ -53,11 +59,11 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
     }
   }
   if (avoid) position = obstacles->place(pivot, position, cam.clearance);
-  glm::quat rotation = t.rotation();
-  if (lookAt != nullptr) rotation = lookRotation(position, pivot);
   cam.needsSnap = false;
-  t.setPosition(position);
-  t.setRotation(rotation);
+  cam.shotPosition = position;
+  cam.shotRotation = lookAt != nullptr ? lookRotation(position, pivot) : t.rotation();
+  if (follow != nullptr) t.setPosition(position);
+  t.setRotation(lookAt != nullptr ? lookRotation(t.position(), pivot) : t.rotation());
 }
 
 void CameraBrain::lateFrame(World& world, float /*dt*/) {
@@ -93,9 +99,8 @@ void CameraBrain::lateFrame(World& world, float /*dt*/) {
     blendLeft_ = std::max(0.0f, blendLeft_ - dt);
   }
   if (main == nullptr) return;
-  const Transform& target = best->transform();
-  glm::vec3 position = target.position();
-  glm::quat rotation = target.rotation();
+  glm::vec3 position = best->shotPosition;
+  glm::quat rotation = best->shotRotation;
   float fov = best->fieldOfView;
   if (blendLeft_ > 0 && blendLength_ > 0) {
     const float k = smoothstep01(1.0f - blendLeft_ / blendLength_);
