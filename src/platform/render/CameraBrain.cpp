@@ -25,6 +25,8 @@ glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to) {
 
 float smoothstep01(float t) { return t * t * (3 - 2 * t); }
 
+constexpr float kCutOver = 1.0f;  // metres a solid would push a gliding camera by, beyond which it cuts
+
 }  // namespace
 
 void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
@@ -57,8 +59,15 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
     } else {
       position = glm::mix(position, desired, 1.0f - std::exp(-dt / cam.damping));
     }
+    if (avoid) {
+      const glm::vec3 kept = obstacles->place(pivot, position, cam.clearance);
+      // Gliding between two clear spots through a solid's shadow (round the tower the line went
+      // past): it cuts to the spot it wants rather than creep along the solid's face.
+      position = glm::distance(kept, position) > kCutOver ? desired : kept;
+    }
+  } else if (avoid) {
+    position = obstacles->place(pivot, position, cam.clearance);
   }
-  if (avoid) position = obstacles->place(pivot, position, cam.clearance);
   cam.needsSnap = false;
   cam.shotPosition = position;
   cam.shotRotation = lookAt != nullptr ? lookRotation(position, pivot) : t.rotation();
