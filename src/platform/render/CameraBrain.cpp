@@ -72,7 +72,7 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
   cam.shotPosition = position;
   cam.shotRotation = lookAt != nullptr ? lookRotation(position, pivot) : t.rotation();
   if (follow != nullptr) t.setPosition(position);
-  t.setRotation(lookAt != nullptr ? lookRotation(t.position(), pivot) : t.rotation());
+  if (lookAt != nullptr) t.setRotation(lookRotation(t.position(), pivot));
 }
 
 void CameraBrain::lateFrame(World& world, float /*dt*/) {
