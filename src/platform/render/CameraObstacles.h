@@ -29,7 +29,9 @@ class CameraObstacles {
   CameraObstacles(const Heightmap* ground, std::vector<glm::vec4> rocks, std::vector<Vegetation::Trunk> trunks,
                   PhysicsWorld* props = nullptr);
 
-  // The point is inside a solid or within `margin` metres of one (or past the world's edge).
+  // The point is inside a solid or within `margin` metres of one (or past the world's edge). A
+  // prop is a surface to the physics world: a point deep inside its closed mesh is not told
+  // here, but no line from outside reaches it (clearFraction).
   [[nodiscard]] bool blocked(const glm::vec3& p, float margin) const;
   // How far (0..1) from `from` towards `to` a camera can stand, `margin` metres clear of every
   // solid, before the line from `from` meets one. Solids that already hold `from` (the followed
@@ -47,7 +49,7 @@ class CameraObstacles {
   [[nodiscard]] bool groundBlocks(const glm::vec3& p, float margin) const;
   [[nodiscard]] bool rockBlocks(size_t i, const glm::vec3& p, float margin) const;
   [[nodiscard]] bool trunkBlocks(size_t i, const glm::vec3& p, float margin) const;
-  // The props within `margin` of p, but for those in `passed`.
+  // Whether a prop other than those in `passed` comes within `margin` of p.
   [[nodiscard]] bool propBlocks(const glm::vec3& p, float margin, const std::vector<const Collider*>& passed) const;
   // The props that hold p (within the line margin of it).
   [[nodiscard]] std::vector<const Collider*> propsHolding(const glm::vec3& p) const;
