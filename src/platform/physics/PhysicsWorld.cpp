@@ -867,6 +867,7 @@ bool PhysicsWorld::passes(const ColliderEntry& e, const QueryFilter& filter) con
   const GameObject& o = c->gameObject();
   if (o.isDestroying()) return false;
   if (e.isTrigger() && !filter.includeTriggers) return false;
+  if (filter.onlyStatic && e.role != Role::Static) return false;
   const int layer = std::clamp(c->layer, 0, 31);
   if (((filter.layerMask >> layer) & 1u) == 0) return false;
   if (!filter.tag.empty() && o.tag() != filter.tag) return false;
@@ -882,6 +883,17 @@ bool PhysicsWorld::passes(const ColliderEntry& e, const QueryFilter& filter) con
 }
 
 namespace {
+// Whether a collision object may hold a collider a query's filter lets through, told before
+// Bullet tests its shape against the query's: a lone collider by the filter (`passes`), a body
+// unless the filter asks for static colliders only (its parts are told apart once touched).
+template <class Passes>
+bool mayPass(const btBroadphaseProxy* proxy, const QueryFilter& filter, Passes passes) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (object == nullptr || object->getUserPointer() == nullptr) return true;
+  if (object->getUserIndex() == kUserCollider) return passes(*static_cast<const ColliderEntry*>(object->getUserPointer()));
+  return !filter.onlyStatic;
+}
+
 void fillHit(RaycastHit& hit, ColliderEntry& e, const btVector3& point, const btVector3& normal, float distance) {
   hit.point = gl(point);
   hit.normal = glm::normalize(gl(normal));
@@ -907,6 +919,10 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
         : ClosestRayResultCallback(a, b), self(s), filter(f) {
       m_collisionFilterGroup = kQuery;
       m_collisionFilterMask = -1;
+    }
+    [[nodiscard]] bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return ClosestRayResultCallback::needsCollision(proxy) &&
+             mayPass(proxy, *filter, [&](const ColliderEntry& e) { return self->passes(e, *filter); });
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       ColliderEntry* e = colliderFor(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
@@ -937,6 +953,10 @@ bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::
         : ClosestConvexResultCallback(a, b), self(s), filter(f) {
       m_collisionFilterGroup = kQuery;
       m_collisionFilterMask = -1;
+    }
+    [[nodiscard]] bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return ClosestConvexResultCallback::needsCollision(proxy) &&
+             mayPass(proxy, *filter, [&](const ColliderEntry& e) { return self->passes(e, *filter); });
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
       ColliderEntry* e =
@@ -970,6 +990,10 @@ std::vector<Ref<Collider>> PhysicsWorld::overlapSphere(const glm::vec3& center, 
       m_collisionFilterGroup = kQuery;
       m_collisionFilterMask = -1;
     }
+    [[nodiscard]] bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return ContactResultCallback::needsCollision(proxy) &&
+             mayPass(proxy, *filter, [&](const ColliderEntry& e) { return self->passes(e, *filter); });
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
       if (cp.getDistance() >= kContactDistance) return 0;
@@ -984,34 +1008,6 @@ std::vector<Ref<Collider>> PhysicsWorld::overlapSphere(const glm::vec3& center, 
   bullet_->world.contactTest(&probe, cb);
   for (ColliderEntry* e : cb.found) out.emplace_back(e->collider);
   return out;
-}
-
-void PhysicsWorld::obstacleTriangles(std::vector<glm::vec3>& vertices, std::vector<unsigned>& indices) {
-  sync();
-  // Top faces counter-clockwise seen from above (normals out), like the terrain's triangles.
-  static constexpr unsigned kBox[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                                        2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 0, 3, 7, 0, 7, 4};
-  for (auto& owned : colliders_) {
-    ColliderEntry& e = *owned;
-    if (e.role != Role::Static || !e.collider->obstacle || e.collider->gameObject().isDestroying()) continue;
-    const btTransform& w = e.object->getWorldTransform();
-    const auto base = static_cast<unsigned>(vertices.size());
-    if (!e.meshIndices.empty()) {
-      for (size_t i = 0; i + 2 < e.meshVertices.size(); i += 3) {
-        vertices.push_back(gl(w * btVector3(e.meshVertices[i], e.meshVertices[i + 1], e.meshVertices[i + 2])));
-      }
-      for (int i : e.meshIndices) indices.push_back(base + static_cast<unsigned>(i));
-      continue;
-    }
-    btVector3 lo, hi;
-    e.shape->getAabb(btTransform::getIdentity(), lo, hi);
-    // Corners: bottom face (y = lo) 0..3, top face (y = hi) 4..7, counter-clockwise from above.
-    const btVector3 corners[8] = {{lo.x(), lo.y(), lo.z()}, {hi.x(), lo.y(), lo.z()}, {hi.x(), lo.y(), hi.z()},
-                                  {lo.x(), lo.y(), hi.z()}, {lo.x(), hi.y(), lo.z()}, {hi.x(), hi.y(), lo.z()},
-                                  {hi.x(), hi.y(), hi.z()}, {lo.x(), hi.y(), hi.z()}};
-    for (const btVector3& c : corners) vertices.push_back(gl(w * c));
-    for (unsigned i : kBox) indices.push_back(base + i);
-  }
 }
 
 }  // namespace platform
