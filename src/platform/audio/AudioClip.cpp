@@ -212,7 +212,7 @@ std::shared_ptr<const AudioClip> AudioClip::streamWav(const std::filesystem::pat
   const WavHeader h = parseWav(readAt, size, where);
   const std::size_t frames = framesOf(h);
   if (frames == 0) throw AudioClipError(where + ": no samples");
-  FileLayout layout{file, Encoding::Wav, h.format, h.bits, h.dataOffset, static_cast<std::uint64_t>(frames) * h.channels * (h.bits / 8u)};
+  FileLayout layout{file, Encoding::Wav, h.format, h.bits, h.dataOffset};
   return std::make_shared<const AudioClip>(file.stem().string(), h.channels, static_cast<int>(h.rate), frames, std::move(layout));
 }
 

@@ -33,12 +33,11 @@ class AudioClip {
   struct FileLayout {
     std::filesystem::path file;
     Encoding encoding = Encoding::Wav;
-    // WAV only: the sample format (1 integer PCM, 3 float), its bits per sample and the byte
-    // range of the samples in the file.
+    // WAV only: the sample format (1 integer PCM, 3 float), its bits per sample and where the
+    // samples begin in the file (the clip's frames say how many there are).
     std::uint16_t format = 0;
     std::uint16_t bits = 0;
     std::uint64_t dataOffset = 0;
-    std::uint64_t dataBytes = 0;
   };
 
   // samples: interleaved, in [-1, 1] (clamped; a non-finite value is silence).
