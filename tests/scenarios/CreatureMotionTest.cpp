@@ -19,26 +19,14 @@
 #include "platform/terrain/Heightmap.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
-#include "scenarios/GameSceneWorld.h"
+#include "scenarios/FreeModeCreature.h"
 #include "scenarios/WildlifeWorld.h"
 #include "ui/GameUIManager.h"
 
 namespace {
 
-// Free mode with the first creature, its controls on and standing on the ground.
-struct FreeModeGame : ::testing::Test {
-  FreeModeGame() : game(1, 1, 0) {}
-  void SetUp() override {
-    ASSERT_TRUE(game.loaded);
-    game.run(2.2);
-    ASSERT_TRUE(BlendTreeController::Instance);
-    creature = BlendTreeController::Instance.get();
-    ASSERT_TRUE(creature->IsGrounded);
-  }
-  float groundBelow() const {
-    const glm::vec3 p = creature->transform().position();
-    return platform::Terrain::find(*game.world)->heightmap->height(p.x, p.z);
-  }
+struct FreeModeGame : test::FreeModeCreature {
+  float groundBelow() const { return ground(creature->transform().position()).y; }
   bool pressFly() const { return GameUIManager::Instance->FlyButton->press(); }
   // Heading in degrees, growing as the creature turns right (seen from above).
   float heading() const {
@@ -52,9 +40,6 @@ struct FreeModeGame : ::testing::Test {
     ASSERT_TRUE(creature->IsFlying);
     ASSERT_FALSE(creature->IsGrounded);
   }
-
-  test::GameSceneWorld game;
-  BlendTreeController* creature = nullptr;
 };
 
 TEST_F(FreeModeGame, HoldingForwardExhaustsStaminaAndRunningResumesOnlyAboveHalf) {
