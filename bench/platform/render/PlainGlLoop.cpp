@@ -41,7 +41,7 @@ struct PlainGlLoop::Impl {
   Impl(platform::Display& d, const platform::Heightmap& map, const glm::vec3& focus, std::size_t triangles) : display(d) {
     makeCurrent(display);
     const std::string head = std::string(display.glslVersion()) + "\nprecision highp float;\nprecision highp int;\n";
-    const GLuint vs = compile(GL_VERTEX_SHADER, head + platform::shaders::kLitVertex);
+    const GLuint vs = compile(GL_VERTEX_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitVertex);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitFragment);
     program = glCreateProgram();
     glAttachShader(program, vs);

@@ -178,8 +178,9 @@ struct Renderer::Impl {
   explicit Impl(Display& d) : display(d) {
     const std::string version = d.glslVersion();
     lit = ShaderProgram(version, shaders::kLitVertex, shaders::kLitFragment, "lit");
+    const std::string solidVertex = std::string("#define EMBERWING_SOLID\n") + shaders::kLitVertex;
     const std::string solidFragment = std::string("#define EMBERWING_SOLID\n") + shaders::kLitFragment;
-    solid = ShaderProgram(version, shaders::kLitVertex, solidFragment.c_str(), "solid");
+    solid = ShaderProgram(version, solidVertex.c_str(), solidFragment.c_str(), "solid");
     water = ShaderProgram(version, shaders::kWaterVertex, shaders::kWaterFragment, "water");
     sky = ShaderProgram(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     flat = ShaderProgram(version, shaders::kFlatVertex, shaders::kFlatFragment, "flat");

@@ -2,7 +2,8 @@
 
 namespace platform::shaders {
 
-// Shared by the lit and water fragment stages: sunlight, sky light and distance fog.
+// Shared by the lit vertex stage and the water's fragment stage: sunlight, sky light and
+// distance fog.
 #define EMBERWING_LIGHTING                                                                    \
   "uniform vec3 uSunDir;\n"          /* towards the sun, unit */                               \
   "uniform vec3 uSunColor;\n"                                                                  \
@@ -25,7 +26,7 @@ namespace platform::shaders {
   "  return mix(col, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));\n"                        \
   "}\n"
 
-const char* const kLitVertex = R"(
+const char* const kLitVertex = EMBERWING_LIGHTING R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -36,9 +37,11 @@ uniform mat4 uModel;
 uniform int uInstanced;
 uniform float uTime;
 uniform float uSway;                      // metres of wind sway at 1 m height (plants)
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec4 uTint;
+out vec3 vColor;                          // lit and fogged
+#ifndef EMBERWING_SOLID
 out vec3 vWorld;
+#endif
 void main() {
   vec3 p = aPosition;
   vec3 n = aNormal;
@@ -54,21 +57,28 @@ void main() {
     p = (uModel * vec4(p, 1.0)).xyz;
     n = mat3(uModel) * n;
   }
-  vNormal = n;
-  vColor = aColor;
+  // Lit here, once a vertex: the faces are flat (one normal for the three corners), so only
+  // the fire's light and the fog change across a face, and slowly at that.
+  n = normalize(n);
+  float sun = max(dot(n, uSunDir), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 col = aColor.rgb * uTint.rgb * (ambient + uSunColor * sun + effectLight(n, p));
+  vColor = fogged(col, p);
+#ifndef EMBERWING_SOLID
   vWorld = p;
+#endif
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
-const char* const kLitFragment = EMBERWING_LIGHTING R"(
-uniform vec4 uTint;
+const char* const kLitFragment = R"(
+#ifndef EMBERWING_SOLID
 uniform vec3 uCutFrom;     // the eye
 uniform vec3 uCutTo;       // what the camera films
 uniform float uCutRadius;  // metres round the line between them where plants are thinned; 0: none
-in vec3 vNormal;
-in vec4 vColor;
 in vec3 vWorld;
+#endif
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
 #ifndef EMBERWING_SOLID
@@ -84,11 +94,7 @@ void main() {
     }
   }
 #endif
-  vec3 n = normalize(vNormal);
-  float sun = max(dot(n, uSunDir), 0.0);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 col = vColor.rgb * uTint.rgb * (ambient + uSunColor * sun + effectLight(n, vWorld));
-  fragColor = vec4(fogged(col, vWorld), 1.0);
+  fragColor = vec4(vColor, 1.0);
 }
 )";
 
