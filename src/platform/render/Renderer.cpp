@@ -20,6 +20,7 @@
 #include "platform/render/Culling.h"
 #include "platform/render/Display.h"
 #include "platform/render/Gl.h"
+#include "platform/render/MeshBatch.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MiniMap.h"
 #include "platform/render/MiniMapItem.h"
@@ -170,6 +171,18 @@ struct Renderer::Impl {
   std::vector<std::pair<float, const InstanceBatch*>> visibleBatches;  // this frame's, by distance to the nearest edge
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
+  // This frame's mesh renderers in view, nearest first, and the small ones' batch.
+  struct VisibleMesh {
+    float distance;
+    const MeshRenderer* renderer;
+    const GpuMesh* gpu;
+    glm::mat4 model;
+  };
+  std::vector<VisibleMesh> visibleMeshes;
+  MeshBatch meshBatch;
+  GLuint batchVao = 0;
+  GLuint batchVbo = 0;
+  GLuint batchIbo = 0;
   std::vector<FlatVertex> flatScratch;
   glm::mat4 viewProj{1.0f};
   glm::ivec2 viewport{1, 1};
@@ -196,6 +209,20 @@ struct Renderer::Impl {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, color)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+    glGenVertexArrays(1, &batchVao);
+    glGenBuffers(1, &batchVbo);
+    glGenBuffers(1, &batchIbo);
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
+    static_assert(sizeof(MeshBatch::Vertex) == 10 * sizeof(float), "laid out as uploaded meshes are");
+    constexpr GLsizei meshStride = sizeof(MeshBatch::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, meshStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshBatch::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshBatch::Vertex, color)));
     glBindVertexArray(0);
     const std::array<std::array<const char*, 2>, kVegetationKinds> names{
         {{"pine", "pine_far"}, {"broadleaf", "broadleaf_far"}, {"rock", "rock_far"}, {"grass", "grass"}}};
@@ -213,6 +240,9 @@ struct Renderer::Impl {
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &flatVao);
     glDeleteBuffers(1, &flatVbo);
+    glDeleteVertexArrays(1, &batchVao);
+    glDeleteBuffers(1, &batchVbo);
+    glDeleteBuffers(1, &batchIbo);
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -351,6 +381,8 @@ struct Renderer::Impl {
     }
   }
 
+  // A mesh renderer's mesh as known to the renderer: its bounding radius, and its own buffers
+  // when it is too big for the batch (small ones have none: vao 0).
   GpuMesh& gpuMesh(const std::shared_ptr<const MeshData>& mesh) {
     auto it = meshes.find(mesh.get());
     if (it != meshes.end()) {
@@ -359,9 +391,28 @@ struct Renderer::Impl {
       meshes.erase(it);
     }
     GpuMesh g;
-    uploadMesh(g, *mesh);
+    if (mesh->vertexCount() > MeshBatch::kMaxMeshVertices) {
+      uploadMesh(g, *mesh);
+    } else {
+      g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+      g.radius = mesh->boundingRadius();
+    }
     g.source = mesh;
     return meshes.emplace(mesh.get(), g).first->second;
+  }
+
+  // Uploads this frame's batch of small meshes and draws it with the current (solid) program.
+  void drawBatch() {
+    if (meshBatch.empty()) return;
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshBatch.vertices().size() * sizeof(MeshBatch::Vertex)),
+                 meshBatch.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshBatch.indices().size() * sizeof(std::uint32_t)),
+                 meshBatch.indices().data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(meshBatch.indices().size()), GL_UNSIGNED_INT, nullptr);
+    stats.triangles += meshBatch.triangleCount();
+    ++stats.drawCalls;
   }
 
   void forgetDeadMeshes() {
@@ -523,22 +574,37 @@ void Renderer::Impl::render(World& world) {
   lit.set("uCutTo", focus);
   lit.set("uCutRadius", kFoliageCut);
 
-  // Every mesh renderer: creatures' bones, props, animals.
+  // Every mesh renderer: creatures' bones, props, animals, nearest first. The small meshes (every
+  // bone of every creature) are moved into the world here and drawn in one call; the big ones
+  // (a level's props) each from their own buffer.
   solid.use();
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  for (MeshRenderer* r : world.enabled<MeshRenderer>()) {
+  visibleMeshes.clear();
+  for (const MeshRenderer* r : world.enabled<MeshRenderer>()) {
     if (!r->mesh || r->mesh->empty()) continue;
     const glm::mat4 model = r->transform().localToWorldMatrix();
-    GpuMesh& g = gpuMesh(r->mesh);
+    const GpuMesh& g = gpuMesh(r->mesh);
     const glm::vec3 s = r->transform().lossyScale();
     const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    if (!isDrawn(frustum, eye, glm::vec3(model[3]), g.radius * scale, cull)) continue;
-    solid.set("uModel", model);
-    solid.set("uTint", r->tint);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    stats.triangles += static_cast<size_t>(g.indexCount) / 3;
+    const glm::vec3 centre(model[3]);
+    if (!isDrawn(frustum, eye, centre, g.radius * scale, cull)) continue;
+    visibleMeshes.push_back({glm::distance(eye, centre), r, &g, model});
+  }
+  std::sort(visibleMeshes.begin(), visibleMeshes.end(),
+            [](const VisibleMesh& a, const VisibleMesh& b) { return a.distance < b.distance; });
+  meshBatch.clear();
+  for (const VisibleMesh& v : visibleMeshes) {
+    if (v.gpu->vao == 0) meshBatch.add(*v.renderer->mesh, v.model, v.renderer->tint);
+  }
+  drawBatch();
+  for (const VisibleMesh& v : visibleMeshes) {
+    if (v.gpu->vao == 0) continue;
+    solid.set("uModel", v.model);
+    solid.set("uTint", v.renderer->tint);
+    glBindVertexArray(v.gpu->vao);
+    glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    stats.triangles += static_cast<size_t>(v.gpu->indexCount) / 3;
     ++stats.drawCalls;
   }
   solid.set("uModel", glm::mat4(1.0f));

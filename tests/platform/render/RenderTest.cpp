@@ -234,24 +234,26 @@ TEST_F(Offscreen, OnlyMeshesSwitchedOnAreDrawn) {
   GameObject& a = prop("A", -2);
   GameObject& b = prop("B", 2);
   world.runFrame(1.0 / 60);
-  const std::size_t both = renderer.lastFrame().drawCalls;
+  // Counted in triangles: small meshes are drawn together in one call.
+  const std::size_t both = renderer.lastFrame().triangles;
+  const std::size_t one = shapes::named("box")->triangleCount();
 
   a.setActive(false);
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "an object switched off";
+  EXPECT_EQ(renderer.lastFrame().triangles, both - one) << "an object switched off";
   a.setActive(true);
   b.getComponent<MeshRenderer>()->setEnabled(false);
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "a renderer switched off";
+  EXPECT_EQ(renderer.lastFrame().triangles, both - one) << "a renderer switched off";
   b.getComponent<MeshRenderer>()->setEnabled(true);
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both) << "both on again";
+  EXPECT_EQ(renderer.lastFrame().triangles, both) << "both on again";
 
   world.createObject("Script").addComponent<DestroyRendererInUpdate>().target = &a;
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "destroyed in the frame it is drawn";
+  EXPECT_EQ(renderer.lastFrame().triangles, both - one) << "destroyed in the frame it is drawn";
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1);
+  EXPECT_EQ(renderer.lastFrame().triangles, both - one);
 }
 
 }  // namespace
