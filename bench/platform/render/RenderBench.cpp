@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "PlainGlLoop.h"
@@ -64,6 +65,35 @@ double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
+// CPU time used so far, milliseconds: by the whole process (this thread and llvmpipe's), or by
+// this thread alone (the engine's frame, and the driver's vertex work, which runs on it).
+double cpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// A frame's wall time and CPU time; on a loaded machine the CPU times move far less.
+struct FrameTimes {
+  std::vector<double> wall, cpu, thread;
+  template <typename F>
+  void time(F&& draw) {
+    const auto start = Clock::now();
+    const double cpu0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double thread0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    draw();
+    wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    cpu.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0);
+    thread.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0);
+  }
+  void dropLast() {
+    wall.pop_back();
+    cpu.pop_back();
+    thread.pop_back();
+  }
+  void clear() { *this = {}; }
+};
+
 double fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
@@ -115,30 +145,32 @@ int main(int argc, char** argv) {
     return false;
   };
   int frame = 0;
-  std::vector<double> gameMs;
+  FrameTimes gameMs;
   std::size_t triangles = 0;
   std::size_t drawCalls = 0;
   const auto gameFrame = [&](bool keep) {
     if (frame % kFirePeriod == 0) keys.keyDown(platform::Key::F);
     if (frame % kFirePeriod == 1) keys.keyUp(platform::Key::F);
     ++frame;
-    const auto start = Clock::now();
-    world->runFrame(kFrame);
-    bench::finishDrawing();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!keep || !flamesBurn()) return false;
-    gameMs.push_back(ms);
+    gameMs.time([&] {
+      world->runFrame(kFrame);
+      bench::finishDrawing();
+    });
+    if (!keep || !flamesBurn()) {
+      gameMs.dropLast();
+      return false;
+    }
     triangles += renderer->lastFrame().triangles;
     drawCalls += renderer->lastFrame().drawCalls;
     return true;
   };
   // Warm up, and learn how many triangles the busy frame draws.
   for (int i = 0; i < 2 * kFirePeriod; ++i) gameFrame(true);
-  if (gameMs.empty()) {
+  if (gameMs.wall.empty()) {
     std::fprintf(stderr, "the fire breath never burned\n");
     return 1;
   }
-  const std::size_t busyTriangles = triangles / gameMs.size();
+  const std::size_t busyTriangles = triangles / gameMs.wall.size();
   gameMs.clear();
   triangles = 0;
   drawCalls = 0;
@@ -152,27 +184,28 @@ int main(int argc, char** argv) {
   const glm::vec3 eye0 = camera->transform().position();
   const glm::vec3 focus = eye0 + camera->transform().forward() * 40.0f;
   bench::PlainGlLoop plain(*display, *terrain->heightmap, focus, busyTriangles);
-  std::vector<double> plainMs;
+  FrameTimes plainMs;
   const auto plainFrame = [&] {
     const glm::ivec2 size = display->drawableSize();
     const glm::mat4 viewProj =
         camera->projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * camera->view();
-    const auto start = Clock::now();
-    plain.frame(viewProj, camera->transform().position());
-    plainMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    plainMs.time([&] { plain.frame(viewProj, camera->transform().position()); });
   };
 
-  while (static_cast<int>(gameMs.size()) < frames && frame < 40 * frames) {
+  while (static_cast<int>(gameMs.wall.size()) < frames && frame < 40 * frames) {
     if (gameFrame(true)) plainFrame();
   }
-  const double gameMedian = median(gameMs);
-  const double plainMedian = median(plainMs);
-  const std::size_t kept = std::max<std::size_t>(gameMs.size(), 1);
+  const double gameMedian = median(gameMs.wall);
+  const double plainMedian = median(plainMs.wall);
+  const std::size_t kept = std::max<std::size_t>(gameMs.wall.size(), 1);
   std::printf("busy view of free mode, 1280x720, LP_NUM_THREADS=%s, %zu frames of each, interleaved\n",
-              std::getenv("LP_NUM_THREADS"), gameMs.size());
-  std::printf("%-8s %10s %10s %12s %10s\n", "", "median ms", "fastest ms", "triangles", "draws");
-  std::printf("%-8s %10.1f %10.1f %12zu %10zu\n", "game", gameMedian, fastest(gameMs), triangles / kept, drawCalls / kept);
-  std::printf("%-8s %10.1f %10.1f %12zu %10zu\n", "plain", plainMedian, fastest(plainMs), plain.triangles(), std::size_t{1});
+              std::getenv("LP_NUM_THREADS"), gameMs.wall.size());
+  std::printf("(cpu: median CPU time a frame of all threads; main: of the thread that runs the frame)\n");
+  std::printf("%-8s %10s %10s %8s %8s %12s %8s\n", "", "median ms", "fastest ms", "cpu ms", "main ms", "triangles", "draws");
+  std::printf("%-8s %10.1f %10.1f %8.1f %8.1f %12zu %8zu\n", "game", gameMedian, fastest(gameMs.wall), median(gameMs.cpu),
+              median(gameMs.thread), triangles / kept, drawCalls / kept);
+  std::printf("%-8s %10.1f %10.1f %8.1f %8.1f %12zu %8zu\n", "plain", plainMedian, fastest(plainMs.wall), median(plainMs.cpu),
+              median(plainMs.thread), plain.triangles(), std::size_t{1});
   const double ratio = plainMedian > 0 ? gameMedian / plainMedian : 0;
   std::printf("game / plain: %.2f (goal <= %.1f); game frame %.1f ms (goal <= %.0f): %s\n", ratio, kGoalRatio, gameMedian,
               kGoalMs, ratio <= kGoalRatio && gameMedian <= kGoalMs ? "met" : "NOT met");

@@ -54,7 +54,8 @@ constexpr int kVegetationKinds = 4;
 constexpr float kPlantFarDistance = 50;    // metres to a batch's edge beyond which plants are drawn simpler
 constexpr float kPlantCell = 32;           // metres along the side of the square a batch of plants covers
 constexpr float kPlantReach = 9;           // metres a plant reaches from its foot (the tallest tree, with sway)
-constexpr float kFoliageCut = 2.2f;        // metres round the line from the eye to what it films where plants are thinned
+constexpr float kFoliageCut = 2.2f;
+constexpr float kWaveHeight = 0.1f;        // metres the water's waves rise above its level (the shader's 0.06, and some)        // metres round the line from the eye to what it films where plants are thinned
 
 // A mesh uploaded once: interleaved position, normal, colour.
 struct GpuMesh {
@@ -169,6 +170,7 @@ struct Renderer::Impl {
   std::array<std::array<GpuMesh, 2>, kVegetationKinds> plantMeshes;  // near, far
   std::vector<InstanceBatch> batches;
   std::vector<std::pair<float, const InstanceBatch*>> visibleBatches;  // this frame's, by distance to the nearest edge
+  std::vector<std::pair<float, size_t>> visibleTiles;                    // this frame's, by distance to the bounding sphere
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   // This frame's mesh renderers in view, nearest first, and the small ones' batch.
@@ -290,20 +292,36 @@ struct Renderer::Impl {
     }
     if (map->waterLevel() > map->minHeight()) {
       // A grid, so the waves have vertices to move; reaching past the edges to the horizon.
+      // Squares of the map where the ground stands above the waves everywhere are left out: they
+      // would only be hidden by the ground, pixel by pixel.
       MeshData w;
       const float extent = map->size() * 1.5f;
       constexpr int n = 24;
       const float y = map->waterLevel();
+      const auto dry = [&](float x0, float z0, float x1, float z1) {
+        if (x0 < map->originX() || z0 < map->originZ() || x1 > map->originX() + map->size() ||
+            z1 > map->originZ() + map->size()) {
+          return false;
+        }
+        const auto index = [&](float at, float origin) { return static_cast<int>(std::floor((at - origin) / map->cellSize())); };
+        for (int iz = index(z0, map->originZ()); iz <= index(z1, map->originZ()) + 1; ++iz) {
+          for (int ix = index(x0, map->originX()); ix <= index(x1, map->originX()) + 1; ++ix) {
+            if (map->sample(ix, iz) < y + kWaveHeight) return false;
+          }
+        }
+        return true;
+      };
       for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
           const float x0 = -extent + 2 * extent * static_cast<float>(i) / n;
           const float x1 = -extent + 2 * extent * static_cast<float>(i + 1) / n;
           const float z0 = -extent + 2 * extent * static_cast<float>(j) / n;
           const float z1 = -extent + 2 * extent * static_cast<float>(j + 1) / n;
+          if (dry(x0, z0, x1, z1)) continue;
           w.addQuad({x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0}, glm::vec4(1));
         }
       }
-      uploadMesh(waterMesh, w);
+      if (!w.empty()) uploadMesh(waterMesh, w);
     }
     const std::vector<unsigned char> picture = TerrainMesh::topDown(*map, kMinimapPixels);
     glGenTextures(1, &minimapTexture);
@@ -659,12 +677,17 @@ void Renderer::Impl::render(World& world) {
     p->set("uSway", 0.0f);
   }
 
-  // Terrain, both sides (the skirts hang from the tile edges).
-  glDisable(GL_CULL_FACE);
+  // Terrain, nearest tiles first, the slopes facing away left out (the skirts hanging from the
+  // tile edges face both ways).
+  glEnable(GL_CULL_FACE);
+  visibleTiles.clear();
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TerrainTile& info = tileInfo[i];
     if (!frustum.sees(info.center, info.radius)) continue;
-    const float d = std::max(0.0f, glm::distance(eye, info.center) - info.radius);
+    visibleTiles.emplace_back(std::max(0.0f, glm::distance(eye, info.center) - info.radius), i);
+  }
+  std::sort(visibleTiles.begin(), visibleTiles.end());
+  for (const auto& [d, i] : visibleTiles) {
     const size_t level = d < kLodNear ? 0 : (d < kLodFar ? 1 : 2);
     const GpuMesh& g = tiles[i][level];
     glBindVertexArray(g.vao);
