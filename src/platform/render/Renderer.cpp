@@ -55,6 +55,7 @@ constexpr float kPlantFarDistance = 50;    // metres to a batch's edge beyond wh
 constexpr float kPlantCell = 32;           // metres along the side of the square a batch of plants covers
 constexpr float kPlantReach = 9;           // metres a plant reaches from its foot (the tallest tree, with sway)
 constexpr float kFoliageCut = 2.2f;
+constexpr int kInstanceFloats = 7;         // a plant instance: position, scale, cos and sin of its yaw, sway phase
 constexpr float kWaveHeight = 0.1f;        // metres the water's waves rise above its level (the shader's 0.06, and some)        // metres round the line from the eye to what it films where plants are thinned
 
 // A mesh uploaded once: interleaved position, normal, colour.
@@ -107,7 +108,7 @@ void freeMesh(GpuMesh& g) {
 // One kind of plant or rock in one terrain tile, drawn instanced.
 struct InstanceBatch {
   std::array<GLuint, 2> vao{};  // the near and the far mesh, sharing the instances
-  GLuint instances = 0;  // buffer of (x, y, z, yaw, scale)
+  GLuint instances = 0;  // buffer of (x, y, z, scale, cos yaw, sin yaw, sway phase)
   GLsizei count = 0;
   int kind = 0;
   glm::vec3 center{0};
@@ -356,11 +357,13 @@ struct Renderer::Impl {
         const auto& members = groups[t][static_cast<size_t>(k)];
         if (members.empty()) continue;
         std::vector<float> data;
-        data.reserve(members.size() * 5);
+        data.reserve(members.size() * kInstanceFloats);
         glm::vec3 lo(1e30f);
         glm::vec3 hi(-1e30f);
         for (const Vegetation::Instance* inst : members) {
-          data.insert(data.end(), {inst->position.x, inst->position.y, inst->position.z, inst->yaw, inst->scale});
+          // The turn's cosine and sine and the sway's phase, worked out once here, not per vertex.
+          data.insert(data.end(), {inst->position.x, inst->position.y, inst->position.z, inst->scale, std::cos(inst->yaw),
+                                   std::sin(inst->yaw), inst->position.x * 0.37f + inst->position.z * 0.23f});
           lo = glm::min(lo, inst->position);
           hi = glm::max(hi, inst->position);
         }
@@ -387,10 +390,10 @@ struct Renderer::Impl {
           glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
           glBindBuffer(GL_ARRAY_BUFFER, b.instances);
           glEnableVertexAttribArray(3);
-          glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+          glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), nullptr);
           glVertexAttribDivisor(3, 1);
           glEnableVertexAttribArray(4);
-          glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+          glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
           glVertexAttribDivisor(4, 1);
         }
         glBindVertexArray(0);

@@ -30,8 +30,8 @@ const char* const kLitVertex = EMBERWING_LIGHTING R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aInstance;   // xyz position, w yaw in radians
-layout(location = 4) in float aInstanceScale;
+layout(location = 3) in vec4 aInstance;   // xyz position, w scale
+layout(location = 4) in vec3 aInstanceTurn; // cosine and sine of the yaw, the sway's phase in radians
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform int uInstanced;
@@ -46,11 +46,11 @@ void main() {
   vec3 p = aPosition;
   vec3 n = aNormal;
   if (uInstanced == 1) {
-    float c = cos(aInstance.w);
-    float s = sin(aInstance.w);
-    p = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * aInstanceScale + aInstance.xyz;
+    float c = aInstanceTurn.x;
+    float s = aInstanceTurn.y;
+    p = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * aInstance.w + aInstance.xyz;
     n = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
-    float sway = uSway * aPosition.y * sin(uTime * 1.7 + aInstance.x * 0.37 + aInstance.z * 0.23);
+    float sway = uSway * aPosition.y * sin(uTime * 1.7 + aInstanceTurn.z);
     p.x += sway;
     p.z += sway * 0.5;
   } else {
