@@ -118,7 +118,6 @@ struct PlainGlLoop::Impl {
     glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::mat4 identity(1.0f);
     glUniformMatrix4fv(glGetUniformLocation(program, "uModel"), 1, GL_FALSE, glm::value_ptr(identity));
-    glUniform1i(glGetUniformLocation(program, "uInstanced"), 0);
     glUniform4f(glGetUniformLocation(program, "uTint"), 1, 1, 1, 1);
     glUniform1f(glGetUniformLocation(program, "uFogDensity"), 0.0034f);
     uniform("uSunDir", glm::normalize(glm::vec3(-0.45f, 0.62f, 0.65f)));

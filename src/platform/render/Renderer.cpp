@@ -136,8 +136,9 @@ glm::vec3 fromSettings(const Settings& s, const std::string& key, const glm::vec
 
 struct Renderer::Impl {
   Display& display;
-  ShaderProgram lit;    // thins plants near the line to what the camera films
-  ShaderProgram solid;  // the same light, never discarding: depth is tested before shading
+  ShaderProgram solid;   // meshes and terrain, never discarding: depth is tested before shading
+  ShaderProgram plants;  // the same for instanced plants
+  ShaderProgram lit;     // instanced plants thinned near the line to what the camera films
   ShaderProgram water;
   ShaderProgram sky;
   ShaderProgram flat;
@@ -193,10 +194,14 @@ struct Renderer::Impl {
 
   explicit Impl(Display& d) : display(d) {
     const std::string version = d.glslVersion();
-    lit = ShaderProgram(version, shaders::kLitVertex, shaders::kLitFragment, "lit");
-    const std::string solidVertex = std::string("#define EMBERWING_SOLID\n") + shaders::kLitVertex;
-    const std::string solidFragment = std::string("#define EMBERWING_SOLID\n") + shaders::kLitFragment;
-    solid = ShaderProgram(version, solidVertex.c_str(), solidFragment.c_str(), "solid");
+    const auto variant = [&](const char* defines, const char* name) {
+      const std::string vertex = std::string(defines) + shaders::kLitVertex;
+      const std::string fragment = std::string(defines) + shaders::kLitFragment;
+      return ShaderProgram(version, vertex.c_str(), fragment.c_str(), name);
+    };
+    solid = variant("#define EMBERWING_SOLID\n", "solid");
+    plants = variant("#define EMBERWING_SOLID\n#define EMBERWING_INSTANCED\n", "plants");
+    lit = variant("#define EMBERWING_INSTANCED\n", "lit");
     water = ShaderProgram(version, shaders::kWaterVertex, shaders::kWaterFragment, "water");
     sky = ShaderProgram(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     flat = ShaderProgram(version, shaders::kFlatVertex, shaders::kFlatFragment, "flat");
@@ -581,15 +586,17 @@ void Renderer::Impl::render(World& world) {
   glm::vec3 focus(0.0f);
   const auto* brain = world.service<CameraBrain>();
   const bool cut = camera != nullptr && brain != nullptr && brain->focus(focus);
-  for (ShaderProgram* p : {&solid, &lit}) {
+  for (ShaderProgram* p : {&solid, &plants, &lit}) {
     p->use();
     p->set("uViewProj", viewProj);
-    p->set("uModel", glm::mat4(1.0f));
     p->set("uTint", glm::vec4(1.0f));
-    p->set("uInstanced", 0);
-    p->set("uTime", t);
-    p->set("uSway", 0.0f);
     setLighting(*p, eye);
+  }
+  solid.use();
+  solid.set("uModel", glm::mat4(1.0f));
+  for (ShaderProgram* p : {&plants, &lit}) {
+    p->use();
+    p->set("uTime", t);
   }
   lit.set("uCutFrom", eye);
   lit.set("uCutTo", focus);
@@ -649,17 +656,13 @@ void Renderer::Impl::render(World& world) {
   }
   std::sort(visibleBatches.begin(), visibleBatches.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (ShaderProgram* p : {&solid, &lit}) {
-    p->use();
-    p->set("uInstanced", 1);
-  }
   const ShaderProgram* current = nullptr;
   for (const auto& [toEdge, batch] : visibleBatches) {
     const InstanceBatch& b = *batch;
     const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
     const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
     const bool thinned = cut && !isRock && nearSegment(b.center, b.radius + kFoliageCut, eye, focus);
-    ShaderProgram& p = thinned ? lit : solid;
+    ShaderProgram& p = thinned ? lit : plants;
     if (&p != current) {
       p.use();
       current = &p;
@@ -674,11 +677,7 @@ void Renderer::Impl::render(World& world) {
     stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
     ++stats.drawCalls;
   }
-  for (ShaderProgram* p : {&lit, &solid}) {
-    p->use();
-    p->set("uInstanced", 0);
-    p->set("uSway", 0.0f);
-  }
+  solid.use();
 
   // Terrain, nearest tiles first, the slopes facing away left out (the skirts hanging from the
   // tile edges face both ways).

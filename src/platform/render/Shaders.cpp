@@ -30,14 +30,16 @@ const char* const kLitVertex = EMBERWING_LIGHTING R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec4 uTint;
+#ifdef EMBERWING_INSTANCED
 layout(location = 3) in vec4 aInstance;   // xyz position, w scale
 layout(location = 4) in vec3 aInstanceTurn; // cosine and sine of the yaw, the sway's phase in radians
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform int uInstanced;
 uniform float uTime;
 uniform float uSway;                      // metres of wind sway at 1 m height (plants)
-uniform vec4 uTint;
+#else
+uniform mat4 uModel;
+#endif
 out vec3 vColor;                          // lit and fogged
 #ifndef EMBERWING_SOLID
 out vec3 vWorld;
@@ -45,18 +47,18 @@ out vec3 vWorld;
 void main() {
   vec3 p = aPosition;
   vec3 n = aNormal;
-  if (uInstanced == 1) {
-    float c = aInstanceTurn.x;
-    float s = aInstanceTurn.y;
-    p = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * aInstance.w + aInstance.xyz;
-    n = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
-    float sway = uSway * aPosition.y * sin(uTime * 1.7 + aInstanceTurn.z);
-    p.x += sway;
-    p.z += sway * 0.5;
-  } else {
-    p = (uModel * vec4(p, 1.0)).xyz;
-    n = mat3(uModel) * n;
-  }
+#ifdef EMBERWING_INSTANCED
+  float c = aInstanceTurn.x;
+  float s = aInstanceTurn.y;
+  p = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * aInstance.w + aInstance.xyz;
+  n = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
+  float sway = uSway * aPosition.y * sin(uTime * 1.7 + aInstanceTurn.z);
+  p.x += sway;
+  p.z += sway * 0.5;
+#else
+  p = (uModel * vec4(p, 1.0)).xyz;
+  n = mat3(uModel) * n;
+#endif
   // Lit here, once a vertex: the faces are flat (one normal for the three corners), so only
   // the fire's light and the fog change across a face, and slowly at that.
   n = normalize(n);
