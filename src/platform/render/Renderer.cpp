@@ -697,6 +697,7 @@ void Renderer::Impl::render(World& world) {
     stats.triangles += static_cast<size_t>(g.indexCount) / 3;
     ++stats.drawCalls;
   }
+  glDisable(GL_CULL_FACE);  // the see-through things and the overlays are drawn both sides
 
   // Sky, after the solid things: only the pixels they left uncovered are shaded.
   glDepthMask(GL_FALSE);
