@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/render/Billboard.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/MeshRenderer.h"
@@ -146,6 +147,52 @@ TEST_F(Offscreen, AFireEffectLightsTheGroundNearIt) {
   effect.Stop();
   world.runFrames(40, 1.0 / 60);
   EXPECT_NEAR(middle().r, unlit.r, 2);
+}
+
+// What is drawn after the solid things (bars and labels, the see-through things) is drawn from
+// both sides, whatever the solid things before it left culled: a bar seen from either side
+// shows, and its white label too.
+TEST_F(Offscreen, BarsAndLabelsShowOverTheLandscapeFromEitherSide) {
+  World world;
+  DisplayOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.offscreen = true;
+  o.vsync = false;
+  Display& display = world.addService<Display>(o);
+  world.addService<Renderer>(display);
+  std::vector<std::uint8_t> picture;
+  display.addOverlay([&] { picture = display.readPixels(); });
+  buildScene(world);
+  GameObject& animal = world.createObject("Animal");
+  animal.transform().localPosition = {0, 8, 30};
+  auto& bar = animal.addComponent<Billboard>();
+  bar.size = {8, 1.5f};
+  bar.color = {1, 0, 1, 1};  // magenta: nowhere else in the scene
+  bar.label = "DEER";
+  bar.labelHeight = 2.5f;
+  const auto count = [&](auto&& is) {
+    size_t n = 0;
+    for (size_t i = 0; i < picture.size(); i += 4) n += is(picture[i], picture[i + 1], picture[i + 2]) ? 1 : 0;
+    return n;
+  };
+  const auto magenta = [](int r, int g, int b) { return r > 200 && b > 200 && g < 60; };
+  const auto white = [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; };
+  world.runFrame(1.0 / 60);
+  const size_t whiteWithout = [&] {
+    bar.label.clear();
+    world.runFrame(1.0 / 60);
+    return count(white);
+  }();
+  bar.label = "DEER";
+  for (const glm::vec3 eye : {glm::vec3(0, 25, 60), glm::vec3(0, 25, 0)}) {
+    GameObject* cam = world.find("Main Camera");
+    cam->transform().localPosition = eye;
+    cam->transform().lookAt(animal.transform().position());
+    world.runFrame(1.0 / 60);
+    EXPECT_GT(count(magenta), 200u) << "the bar, seen from z " << eye.z;
+    EXPECT_GT(count(white), whiteWithout + 50) << "the label, seen from z " << eye.z;
+  }
 }
 
 // A window on SDL's offscreen driver is seen by nobody: with vsync asked for, presenting still
