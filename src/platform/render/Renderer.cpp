@@ -54,9 +54,9 @@ constexpr int kVegetationKinds = 4;
 constexpr float kPlantFarDistance = 50;    // metres to a batch's edge beyond which plants are drawn simpler
 constexpr float kPlantCell = 32;           // metres along the side of the square a batch of plants covers
 constexpr float kPlantReach = 9;           // metres a plant reaches from its foot (the tallest tree, with sway)
-constexpr float kFoliageCut = 2.2f;
+constexpr float kFoliageCut = 2.2f;        // metres round the line from the eye to what it films where plants are thinned
 constexpr int kInstanceFloats = 7;         // a plant instance: position, scale, cos and sin of its yaw, sway phase
-constexpr float kWaveHeight = 0.1f;        // metres the water's waves rise above its level (the shader's 0.06, and some)        // metres round the line from the eye to what it films where plants are thinned
+constexpr float kWaveHeight = 0.1f;        // metres the water's waves rise above its level (the shader's 0.06, and some)
 
 // A mesh uploaded once: interleaved position, normal, colour.
 struct GpuMesh {
