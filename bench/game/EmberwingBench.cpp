@@ -12,8 +12,9 @@
 //              animals thinking and animated, the creature hunting among them.
 //   drawing    in this process, offscreen at 1280×720 on LP_NUM_THREADS=2: free mode's busiest
 //              view (the forest, the biggest herd in front, fire breath, the HUD), beside a plain
-//              OpenGL loop outside the engine drawing as many triangles, one mesh, with the
-//              renderer's own lit shader; the two interleaved run by run.
+//              OpenGL loop outside the engine (PlainGlLoop.h) drawing as many triangles of the
+//              terrain nearest the point the camera films, one mesh, with the renderer's own lit
+//              shader, through the same camera; the two interleaved run by run.
 //
 // Every figure is the fastest of three runs (a frame time is a run's median), with the three
 // runs beside it and each goal shown met or not met.
@@ -50,8 +51,10 @@
 #include "animals/AnimalSpawner.h"
 #include "creature/BlendTreeController.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/Renderer.h"
+#include "platform/terrain/Terrain.h"
 
 extern char** environ;
 
@@ -314,10 +317,16 @@ void drawnFigures(const Sizes& sizes, const fs::path& data) {
     return ms(Clock::now() - start);
   };
   for (int i = 0; i < 20; ++i) gameFrame();  // the flames lit, shaders warm
-  bench::PlainGlLoop plain(triangles);
+  const platform::Camera* camera = platform::Camera::main(*game.world);
+  const platform::Terrain* terrain = platform::Terrain::find(*game.world);
+  if (camera == nullptr || terrain == nullptr) throw std::runtime_error("the drawn world has no camera or terrain");
+  const glm::vec3 focus = camera->transform().position() + camera->transform().forward() * 40.0f;
+  bench::PlainGlLoop plain(*display, *terrain->heightmap, focus, triangles);
   auto plainFrame = [&] {
+    const glm::ivec2 size = display->drawableSize();
+    const glm::mat4 viewProj = camera->projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * camera->view();
     const Clock::time_point start = Clock::now();
-    plain.frame();
+    plain.frame(viewProj, camera->transform().position());
     return ms(Clock::now() - start);
   };
   for (int i = 0; i < 10; ++i) plainFrame();

@@ -20,6 +20,7 @@
 #include "platform/render/Culling.h"
 #include "platform/render/Display.h"
 #include "platform/render/Gl.h"
+#include "platform/render/MeshBatch.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MiniMap.h"
 #include "platform/render/MiniMapItem.h"
@@ -54,6 +55,8 @@ constexpr float kPlantFarDistance = 50;    // metres to a batch's edge beyond wh
 constexpr float kPlantCell = 32;           // metres along the side of the square a batch of plants covers
 constexpr float kPlantReach = 9;           // metres a plant reaches from its foot (the tallest tree, with sway)
 constexpr float kFoliageCut = 2.2f;        // metres round the line from the eye to what it films where plants are thinned
+constexpr int kInstanceFloats = 7;         // a plant instance: position, scale, cos and sin of its yaw, sway phase
+constexpr float kWaveHeight = 0.1f;        // metres the water's waves rise above its level (the shader's 0.06, and some)
 
 // A mesh uploaded once: interleaved position, normal, colour.
 struct GpuMesh {
@@ -105,7 +108,7 @@ void freeMesh(GpuMesh& g) {
 // One kind of plant or rock in one terrain tile, drawn instanced.
 struct InstanceBatch {
   std::array<GLuint, 2> vao{};  // the near and the far mesh, sharing the instances
-  GLuint instances = 0;  // buffer of (x, y, z, yaw, scale)
+  GLuint instances = 0;  // buffer of (x, y, z, scale, cos yaw, sin yaw, sway phase)
   GLsizei count = 0;
   int kind = 0;
   glm::vec3 center{0};
@@ -133,8 +136,9 @@ glm::vec3 fromSettings(const Settings& s, const std::string& key, const glm::vec
 
 struct Renderer::Impl {
   Display& display;
-  ShaderProgram lit;    // thins plants near the line to what the camera films
-  ShaderProgram solid;  // the same light, never discarding: depth is tested before shading
+  ShaderProgram solid;   // meshes and terrain, never discarding: depth is tested before shading
+  ShaderProgram plants;  // the same for instanced plants
+  ShaderProgram lit;     // instanced plants thinned near the line to what the camera films
   ShaderProgram water;
   ShaderProgram sky;
   ShaderProgram flat;
@@ -168,8 +172,21 @@ struct Renderer::Impl {
   std::array<std::array<GpuMesh, 2>, kVegetationKinds> plantMeshes;  // near, far
   std::vector<InstanceBatch> batches;
   std::vector<std::pair<float, const InstanceBatch*>> visibleBatches;  // this frame's, by distance to the nearest edge
+  std::vector<std::pair<float, size_t>> visibleTiles;                    // this frame's, by distance to the bounding sphere
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
+  // This frame's mesh renderers in view, nearest first, and the small ones' batch.
+  struct VisibleMesh {
+    float distance;
+    const MeshRenderer* renderer;
+    const GpuMesh* gpu;
+    glm::mat4 model;
+  };
+  std::vector<VisibleMesh> visibleMeshes;
+  MeshBatch meshBatch;
+  GLuint batchVao = 0;
+  GLuint batchVbo = 0;
+  GLuint batchIbo = 0;
   std::vector<FlatVertex> flatScratch;
   glm::mat4 viewProj{1.0f};
   glm::ivec2 viewport{1, 1};
@@ -177,9 +194,14 @@ struct Renderer::Impl {
 
   explicit Impl(Display& d) : display(d) {
     const std::string version = d.glslVersion();
-    lit = ShaderProgram(version, shaders::kLitVertex, shaders::kLitFragment, "lit");
-    const std::string solidFragment = std::string("#define EMBERWING_SOLID\n") + shaders::kLitFragment;
-    solid = ShaderProgram(version, shaders::kLitVertex, solidFragment.c_str(), "solid");
+    const auto variant = [&](const char* defines, const char* name) {
+      const std::string vertex = std::string(defines) + shaders::kLitVertex;
+      const std::string fragment = std::string(defines) + shaders::kLitFragment;
+      return ShaderProgram(version, vertex.c_str(), fragment.c_str(), name);
+    };
+    solid = variant("#define EMBERWING_SOLID\n", "solid");
+    plants = variant("#define EMBERWING_SOLID\n#define EMBERWING_INSTANCED\n", "plants");
+    lit = variant("#define EMBERWING_INSTANCED\n", "lit");
     water = ShaderProgram(version, shaders::kWaterVertex, shaders::kWaterFragment, "water");
     sky = ShaderProgram(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     flat = ShaderProgram(version, shaders::kFlatVertex, shaders::kFlatFragment, "flat");
@@ -195,6 +217,20 @@ struct Renderer::Impl {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, color)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+    glGenVertexArrays(1, &batchVao);
+    glGenBuffers(1, &batchVbo);
+    glGenBuffers(1, &batchIbo);
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
+    static_assert(sizeof(MeshBatch::Vertex) == 10 * sizeof(float), "laid out as uploaded meshes are");
+    constexpr GLsizei meshStride = sizeof(MeshBatch::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, meshStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshBatch::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshBatch::Vertex, color)));
     glBindVertexArray(0);
     const std::array<std::array<const char*, 2>, kVegetationKinds> names{
         {{"pine", "pine_far"}, {"broadleaf", "broadleaf_far"}, {"rock", "rock_far"}, {"grass", "grass"}}};
@@ -212,6 +248,9 @@ struct Renderer::Impl {
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &flatVao);
     glDeleteBuffers(1, &flatVbo);
+    glDeleteVertexArrays(1, &batchVao);
+    glDeleteBuffers(1, &batchVbo);
+    glDeleteBuffers(1, &batchIbo);
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -259,20 +298,36 @@ struct Renderer::Impl {
     }
     if (map->waterLevel() > map->minHeight()) {
       // A grid, so the waves have vertices to move; reaching past the edges to the horizon.
+      // Squares of the map where the ground stands above the waves everywhere are left out: they
+      // would only be hidden by the ground, pixel by pixel.
       MeshData w;
       const float extent = map->size() * 1.5f;
       constexpr int n = 24;
       const float y = map->waterLevel();
+      const auto dry = [&](float x0, float z0, float x1, float z1) {
+        if (x0 < map->originX() || z0 < map->originZ() || x1 > map->originX() + map->size() ||
+            z1 > map->originZ() + map->size()) {
+          return false;
+        }
+        const auto index = [&](float at, float origin) { return static_cast<int>(std::floor((at - origin) / map->cellSize())); };
+        for (int iz = index(z0, map->originZ()); iz <= index(z1, map->originZ()) + 1; ++iz) {
+          for (int ix = index(x0, map->originX()); ix <= index(x1, map->originX()) + 1; ++ix) {
+            if (map->sample(ix, iz) < y + kWaveHeight) return false;
+          }
+        }
+        return true;
+      };
       for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
           const float x0 = -extent + 2 * extent * static_cast<float>(i) / n;
           const float x1 = -extent + 2 * extent * static_cast<float>(i + 1) / n;
           const float z0 = -extent + 2 * extent * static_cast<float>(j) / n;
           const float z1 = -extent + 2 * extent * static_cast<float>(j + 1) / n;
+          if (dry(x0, z0, x1, z1)) continue;
           w.addQuad({x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0}, glm::vec4(1));
         }
       }
-      uploadMesh(waterMesh, w);
+      if (!w.empty()) uploadMesh(waterMesh, w);
     }
     const std::vector<unsigned char> picture = TerrainMesh::topDown(*map, kMinimapPixels);
     glGenTextures(1, &minimapTexture);
@@ -307,11 +362,13 @@ struct Renderer::Impl {
         const auto& members = groups[t][static_cast<size_t>(k)];
         if (members.empty()) continue;
         std::vector<float> data;
-        data.reserve(members.size() * 5);
+        data.reserve(members.size() * kInstanceFloats);
         glm::vec3 lo(1e30f);
         glm::vec3 hi(-1e30f);
         for (const Vegetation::Instance* inst : members) {
-          data.insert(data.end(), {inst->position.x, inst->position.y, inst->position.z, inst->yaw, inst->scale});
+          // The turn's cosine and sine and the sway's phase, worked out once here, not per vertex.
+          data.insert(data.end(), {inst->position.x, inst->position.y, inst->position.z, inst->scale, std::cos(inst->yaw),
+                                   std::sin(inst->yaw), inst->position.x * 0.37f + inst->position.z * 0.23f});
           lo = glm::min(lo, inst->position);
           hi = glm::max(hi, inst->position);
         }
@@ -338,10 +395,10 @@ struct Renderer::Impl {
           glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
           glBindBuffer(GL_ARRAY_BUFFER, b.instances);
           glEnableVertexAttribArray(3);
-          glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+          glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), nullptr);
           glVertexAttribDivisor(3, 1);
           glEnableVertexAttribArray(4);
-          glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+          glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
           glVertexAttribDivisor(4, 1);
         }
         glBindVertexArray(0);
@@ -350,6 +407,8 @@ struct Renderer::Impl {
     }
   }
 
+  // A mesh renderer's mesh as known to the renderer: its bounding radius, and its own buffers
+  // when it is too big for the batch (small ones have none: vao 0).
   GpuMesh& gpuMesh(const std::shared_ptr<const MeshData>& mesh) {
     auto it = meshes.find(mesh.get());
     if (it != meshes.end()) {
@@ -358,9 +417,28 @@ struct Renderer::Impl {
       meshes.erase(it);
     }
     GpuMesh g;
-    uploadMesh(g, *mesh);
+    if (mesh->vertexCount() > MeshBatch::kMaxMeshVertices) {
+      uploadMesh(g, *mesh);
+    } else {
+      g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+      g.radius = mesh->boundingRadius();
+    }
     g.source = mesh;
     return meshes.emplace(mesh.get(), g).first->second;
+  }
+
+  // Uploads this frame's batch of small meshes and draws it with the current (solid) program.
+  void drawBatch() {
+    if (meshBatch.empty()) return;
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshBatch.vertices().size() * sizeof(MeshBatch::Vertex)),
+                 meshBatch.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshBatch.indices().size() * sizeof(std::uint32_t)),
+                 meshBatch.indices().data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(meshBatch.indices().size()), GL_UNSIGNED_INT, nullptr);
+    stats.triangles += meshBatch.triangleCount();
+    ++stats.drawCalls;
   }
 
   void forgetDeadMeshes() {
@@ -508,36 +586,53 @@ void Renderer::Impl::render(World& world) {
   glm::vec3 focus(0.0f);
   const auto* brain = world.service<CameraBrain>();
   const bool cut = camera != nullptr && brain != nullptr && brain->focus(focus);
-  for (ShaderProgram* p : {&solid, &lit}) {
+  for (ShaderProgram* p : {&solid, &plants, &lit}) {
     p->use();
     p->set("uViewProj", viewProj);
-    p->set("uModel", glm::mat4(1.0f));
     p->set("uTint", glm::vec4(1.0f));
-    p->set("uInstanced", 0);
-    p->set("uTime", t);
-    p->set("uSway", 0.0f);
     setLighting(*p, eye);
+  }
+  solid.use();
+  solid.set("uModel", glm::mat4(1.0f));
+  for (ShaderProgram* p : {&plants, &lit}) {
+    p->use();
+    p->set("uTime", t);
   }
   lit.set("uCutFrom", eye);
   lit.set("uCutTo", focus);
   lit.set("uCutRadius", kFoliageCut);
 
-  // Every mesh renderer: creatures' bones, props, animals.
+  // Every mesh renderer: creatures' bones, props, animals, nearest first. The small meshes (every
+  // bone of every creature) are moved into the world here and drawn in one call; the big ones
+  // (a level's props) each from their own buffer.
   solid.use();
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  for (MeshRenderer* r : world.enabled<MeshRenderer>()) {
+  visibleMeshes.clear();
+  for (const MeshRenderer* r : world.enabled<MeshRenderer>()) {
     if (!r->mesh || r->mesh->empty()) continue;
     const glm::mat4 model = r->transform().localToWorldMatrix();
-    GpuMesh& g = gpuMesh(r->mesh);
+    const GpuMesh& g = gpuMesh(r->mesh);
     const glm::vec3 s = r->transform().lossyScale();
     const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    if (!isDrawn(frustum, eye, glm::vec3(model[3]), g.radius * scale, cull)) continue;
-    solid.set("uModel", model);
-    solid.set("uTint", r->tint);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    stats.triangles += static_cast<size_t>(g.indexCount) / 3;
+    const glm::vec3 centre(model[3]);
+    if (!isDrawn(frustum, eye, centre, g.radius * scale, cull)) continue;
+    visibleMeshes.push_back({glm::distance(eye, centre), r, &g, model});
+  }
+  std::sort(visibleMeshes.begin(), visibleMeshes.end(),
+            [](const VisibleMesh& a, const VisibleMesh& b) { return a.distance < b.distance; });
+  meshBatch.clear();
+  for (const VisibleMesh& v : visibleMeshes) {
+    if (v.gpu->vao == 0) meshBatch.add(*v.renderer->mesh, v.model, v.renderer->tint);
+  }
+  drawBatch();
+  for (const VisibleMesh& v : visibleMeshes) {
+    if (v.gpu->vao == 0) continue;
+    solid.set("uModel", v.model);
+    solid.set("uTint", v.renderer->tint);
+    glBindVertexArray(v.gpu->vao);
+    glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    stats.triangles += static_cast<size_t>(v.gpu->indexCount) / 3;
     ++stats.drawCalls;
   }
   solid.set("uModel", glm::mat4(1.0f));
@@ -561,17 +656,13 @@ void Renderer::Impl::render(World& world) {
   }
   std::sort(visibleBatches.begin(), visibleBatches.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (ShaderProgram* p : {&solid, &lit}) {
-    p->use();
-    p->set("uInstanced", 1);
-  }
   const ShaderProgram* current = nullptr;
   for (const auto& [toEdge, batch] : visibleBatches) {
     const InstanceBatch& b = *batch;
     const bool isGrass = b.kind == static_cast<int>(Vegetation::Kind::Grass);
     const bool isRock = b.kind == static_cast<int>(Vegetation::Kind::Rock);
     const bool thinned = cut && !isRock && nearSegment(b.center, b.radius + kFoliageCut, eye, focus);
-    ShaderProgram& p = thinned ? lit : solid;
+    ShaderProgram& p = thinned ? lit : plants;
     if (&p != current) {
       p.use();
       current = &p;
@@ -586,18 +677,19 @@ void Renderer::Impl::render(World& world) {
     stats.triangles += static_cast<size_t>(mesh.indexCount) / 3 * static_cast<size_t>(b.count);
     ++stats.drawCalls;
   }
-  for (ShaderProgram* p : {&lit, &solid}) {
-    p->use();
-    p->set("uInstanced", 0);
-    p->set("uSway", 0.0f);
-  }
+  solid.use();
 
-  // Terrain, both sides (the skirts hang from the tile edges).
-  glDisable(GL_CULL_FACE);
+  // Terrain, nearest tiles first, the slopes facing away left out (the skirts hanging from the
+  // tile edges face both ways).
+  glEnable(GL_CULL_FACE);
+  visibleTiles.clear();
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TerrainTile& info = tileInfo[i];
     if (!frustum.sees(info.center, info.radius)) continue;
-    const float d = std::max(0.0f, glm::distance(eye, info.center) - info.radius);
+    visibleTiles.emplace_back(std::max(0.0f, glm::distance(eye, info.center) - info.radius), i);
+  }
+  std::sort(visibleTiles.begin(), visibleTiles.end());
+  for (const auto& [d, i] : visibleTiles) {
     const size_t level = d < kLodNear ? 0 : (d < kLodFar ? 1 : 2);
     const GpuMesh& g = tiles[i][level];
     glBindVertexArray(g.vao);
@@ -605,6 +697,7 @@ void Renderer::Impl::render(World& world) {
     stats.triangles += static_cast<size_t>(g.indexCount) / 3;
     ++stats.drawCalls;
   }
+  glDisable(GL_CULL_FACE);  // the see-through things and the overlays are drawn both sides
 
   // Sky, after the solid things: only the pixels they left uncovered are shaded.
   glDepthMask(GL_FALSE);

@@ -2,7 +2,8 @@
 
 namespace platform::shaders {
 
-// Shared by the lit and water fragment stages: sunlight, sky light and distance fog.
+// Shared by the lit vertex stage and the water's fragment stage: sunlight, sky light and
+// distance fog.
 #define EMBERWING_LIGHTING                                                                    \
   "uniform vec3 uSunDir;\n"          /* towards the sun, unit */                               \
   "uniform vec3 uSunColor;\n"                                                                  \
@@ -25,50 +26,61 @@ namespace platform::shaders {
   "  return mix(col, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));\n"                        \
   "}\n"
 
-const char* const kLitVertex = R"(
+const char* const kLitVertex = EMBERWING_LIGHTING R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aInstance;   // xyz position, w yaw in radians
-layout(location = 4) in float aInstanceScale;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform int uInstanced;
+uniform vec4 uTint;
+#ifdef EMBERWING_INSTANCED
+layout(location = 3) in vec4 aInstance;   // xyz position, w scale
+layout(location = 4) in vec3 aInstanceTurn; // cosine and sine of the yaw, the sway's phase in radians
 uniform float uTime;
 uniform float uSway;                      // metres of wind sway at 1 m height (plants)
-out vec3 vNormal;
-out vec4 vColor;
+#else
+uniform mat4 uModel;
+#endif
+out vec3 vColor;                          // lit and fogged
+#ifndef EMBERWING_SOLID
 out vec3 vWorld;
+#endif
 void main() {
   vec3 p = aPosition;
   vec3 n = aNormal;
-  if (uInstanced == 1) {
-    float c = cos(aInstance.w);
-    float s = sin(aInstance.w);
-    p = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * aInstanceScale + aInstance.xyz;
-    n = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
-    float sway = uSway * aPosition.y * sin(uTime * 1.7 + aInstance.x * 0.37 + aInstance.z * 0.23);
-    p.x += sway;
-    p.z += sway * 0.5;
-  } else {
-    p = (uModel * vec4(p, 1.0)).xyz;
-    n = mat3(uModel) * n;
-  }
-  vNormal = n;
-  vColor = aColor;
+#ifdef EMBERWING_INSTANCED
+  float c = aInstanceTurn.x;
+  float s = aInstanceTurn.y;
+  p = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * aInstance.w + aInstance.xyz;
+  n = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
+  float sway = uSway * aPosition.y * sin(uTime * 1.7 + aInstanceTurn.z);
+  p.x += sway;
+  p.z += sway * 0.5;
+#else
+  p = (uModel * vec4(p, 1.0)).xyz;
+  n = mat3(uModel) * n;
+#endif
+  // Lit here, once a vertex: the faces are flat (one normal for the three corners), so only
+  // the fire's light and the fog change across a face, and slowly at that.
+  n = normalize(n);
+  float sun = max(dot(n, uSunDir), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 col = aColor.rgb * uTint.rgb * (ambient + uSunColor * sun + effectLight(n, p));
+  vColor = fogged(col, p);
+#ifndef EMBERWING_SOLID
   vWorld = p;
+#endif
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
-const char* const kLitFragment = EMBERWING_LIGHTING R"(
-uniform vec4 uTint;
+const char* const kLitFragment = R"(
+#ifndef EMBERWING_SOLID
 uniform vec3 uCutFrom;     // the eye
 uniform vec3 uCutTo;       // what the camera films
 uniform float uCutRadius;  // metres round the line between them where plants are thinned; 0: none
-in vec3 vNormal;
-in vec4 vColor;
 in vec3 vWorld;
+#endif
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
 #ifndef EMBERWING_SOLID
@@ -84,11 +96,7 @@ void main() {
     }
   }
 #endif
-  vec3 n = normalize(vNormal);
-  float sun = max(dot(n, uSunDir), 0.0);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 col = vColor.rgb * uTint.rgb * (ambient + uSunColor * sun + effectLight(n, vWorld));
-  fragColor = vec4(fogged(col, vWorld), 1.0);
+  fragColor = vec4(vColor, 1.0);
 }
 )";
 

@@ -4,10 +4,13 @@
 
 namespace platform::shaders {
 
-// Lit, fogged, flat-shaded geometry: meshes (uModel) or instances (per-instance position, yaw, scale).
-// The fragment stage thins plants near the line from the eye to what it films (uCut*) by
-// discarding fragments; compiled after "#define EMBERWING_SOLID" it never discards, so the
-// rasteriser can test depth before shading (everything that is not thinned).
+// Lit, fogged, flat-shaded geometry: meshes (uModel), or, compiled after "#define
+// EMBERWING_INSTANCED", instances (per-instance position, scale, turn and sway). The light and
+// fog are worked out per vertex (the faces are flat), so the fragment stage only writes the
+// colour. It thins plants near the line from the eye to what it films (uCut*) by discarding
+// fragments; with both stages compiled after "#define EMBERWING_SOLID" it never discards, so the
+// rasteriser can test depth before shading (everything that is not thinned). Variants, not
+// branches: a software rasteriser runs both sides of a branch on a uniform.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Water: a gently waving, see-through surface with a sun glint.

@@ -50,9 +50,29 @@ MeshData rock(float radius, int seed, const glm::vec4& color, int detail = 1) {
   return m;
 }
 
+// A prism's walls alone, without its end faces: a trunk's foot is under the ground and its top
+// inside the foliage, and a far crown is never seen from below; faces nobody sees still cost
+// their vertices every frame, for every tree.
+MeshData walls(int sides, float r0, float r1, float height, const glm::vec4& c) {
+  MeshData m;
+  auto ring = [&](float r, float y, int i) {
+    const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
+    return glm::vec3(r * std::cos(a), y, -r * std::sin(a));
+  };
+  for (int i = 0; i < sides; ++i) {
+    const glm::vec3 a0 = ring(r0, 0, i), b0 = ring(r0, 0, i + 1);
+    if (r1 > 0) {
+      m.addQuad(a0, b0, ring(r1, height, i + 1), ring(r1, height, i), c);
+    } else {
+      m.addTriangle(a0, b0, glm::vec3(0, height, 0), c);
+    }
+  }
+  return m;
+}
+
 MeshData pine() {
   MeshData m;
-  m.append(prism(5, 0.25f, 0.18f, 1.4f, rgb(110, 72, 44)));
+  m.append(walls(5, 0.25f, 0.18f, 1.4f, rgb(110, 72, 44)));
   const std::array<glm::vec4, 3> greens{rgb(46, 110, 62), rgb(56, 128, 70), rgb(70, 146, 80)};
   for (int i = 0; i < 3; ++i) {
     const float y = 1.0f + static_cast<float>(i) * 1.3f;
@@ -65,21 +85,21 @@ MeshData pine() {
 // Far versions of the plants: the same outline in a fraction of the triangles.
 MeshData pineFar() {
   MeshData m;
-  m.append(prism(3, 0.25f, 0.18f, 1.2f, rgb(110, 72, 44)));
-  m.append(prism(6, 1.7f, 0.0f, 4.6f, rgb(52, 118, 66)), at({0, 1.0f, 0}));
+  m.append(walls(3, 0.25f, 0.18f, 1.2f, rgb(110, 72, 44)));
+  m.append(walls(6, 1.7f, 0.0f, 4.6f, rgb(52, 118, 66)), at({0, 1.0f, 0}));
   return m;
 }
 
 MeshData broadleafFar() {
   MeshData m;
-  m.append(prism(3, 0.3f, 0.2f, 2.0f, rgb(120, 80, 50)));
+  m.append(walls(3, 0.3f, 0.2f, 2.0f, rgb(120, 80, 50)));
   m.append(ball(1.9f, 0, rgb(96, 158, 64)), at({0, 3.1f, 0}, 0, {1, 0.9f, 1}));
   return m;
 }
 
 MeshData broadleaf() {
   MeshData m;
-  m.append(prism(5, 0.3f, 0.2f, 2.0f, rgb(120, 80, 50)));
+  m.append(walls(5, 0.3f, 0.2f, 2.0f, rgb(120, 80, 50)));
   m.append(ball(1.7f, 0, rgb(96, 158, 64)), at({0, 3.0f, 0}, 0, {1, 0.85f, 1}));
   m.append(ball(1.1f, 0, rgb(120, 176, 72)), at({0.9f, 3.6f, 0.4f}));
   m.append(ball(1.0f, 0, rgb(84, 140, 58)), at({-0.8f, 2.6f, -0.5f}));

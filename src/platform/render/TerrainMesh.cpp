@@ -97,7 +97,10 @@ std::vector<TerrainTile> TerrainMesh::build(const Heightmap& map) {
         const float skirt = 3.0f * static_cast<float>(step) * cell * 0.25f + 1.0f;
         auto wall = [&](const glm::vec3& p, const glm::vec3& q) {
           const glm::vec4 c = color(p.y - water, 1.0f, 0.5f);
-          m.addQuad(p, q, q - glm::vec3(0, skirt, 0), p - glm::vec3(0, skirt, 0), c);  // terrain draws both sides
+          // Both ways round: the renderer leaves out faces turned away from the eye, and a skirt
+          // is seen from either side, depending on which neighbour is the coarser.
+          m.addQuad(p, q, q - glm::vec3(0, skirt, 0), p - glm::vec3(0, skirt, 0), c);
+          m.addQuad(p - glm::vec3(0, skirt, 0), q - glm::vec3(0, skirt, 0), q, p, c);
         };
         for (int x = x0; x < x1; x += step) {
           const int xs = std::min(x + step, x1);

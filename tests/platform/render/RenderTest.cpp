@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/render/Billboard.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/MeshRenderer.h"
@@ -148,6 +149,52 @@ TEST_F(Offscreen, AFireEffectLightsTheGroundNearIt) {
   EXPECT_NEAR(middle().r, unlit.r, 2);
 }
 
+// What is drawn after the solid things (bars and labels, the see-through things) is drawn from
+// both sides, whatever the solid things before it left culled: a bar seen from either side
+// shows, and its white label too.
+TEST_F(Offscreen, BarsAndLabelsShowOverTheLandscapeFromEitherSide) {
+  World world;
+  DisplayOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.offscreen = true;
+  o.vsync = false;
+  Display& display = world.addService<Display>(o);
+  world.addService<Renderer>(display);
+  std::vector<std::uint8_t> picture;
+  display.addOverlay([&] { picture = display.readPixels(); });
+  buildScene(world);
+  GameObject& animal = world.createObject("Animal");
+  animal.transform().localPosition = {0, 8, 30};
+  auto& bar = animal.addComponent<Billboard>();
+  bar.size = {8, 1.5f};
+  bar.color = {1, 0, 1, 1};  // magenta: nowhere else in the scene
+  bar.label = "DEER";
+  bar.labelHeight = 2.5f;
+  const auto count = [&](auto&& is) {
+    size_t n = 0;
+    for (size_t i = 0; i < picture.size(); i += 4) n += is(picture[i], picture[i + 1], picture[i + 2]) ? 1 : 0;
+    return n;
+  };
+  const auto magenta = [](int r, int g, int b) { return r > 200 && b > 200 && g < 60; };
+  const auto white = [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; };
+  world.runFrame(1.0 / 60);
+  const size_t whiteWithout = [&] {
+    bar.label.clear();
+    world.runFrame(1.0 / 60);
+    return count(white);
+  }();
+  bar.label = "DEER";
+  for (const glm::vec3 eye : {glm::vec3(0, 25, 60), glm::vec3(0, 25, 0)}) {
+    GameObject* cam = world.find("Main Camera");
+    cam->transform().localPosition = eye;
+    cam->transform().lookAt(animal.transform().position());
+    world.runFrame(1.0 / 60);
+    EXPECT_GT(count(magenta), 200u) << "the bar, seen from z " << eye.z;
+    EXPECT_GT(count(white), whiteWithout + 50) << "the label, seen from z " << eye.z;
+  }
+}
+
 // A window on SDL's offscreen driver is seen by nobody: with vsync asked for, presenting still
 // waits for no screen, so the display must not claim to pace the frames (the game loop would
 // then neither sleep nor limit the frames in flight, and queue drawing without end).
@@ -234,24 +281,26 @@ TEST_F(Offscreen, OnlyMeshesSwitchedOnAreDrawn) {
   GameObject& a = prop("A", -2);
   GameObject& b = prop("B", 2);
   world.runFrame(1.0 / 60);
-  const std::size_t both = renderer.lastFrame().drawCalls;
+  // Counted in triangles: small meshes are drawn together in one call.
+  const std::size_t both = renderer.lastFrame().triangles;
+  const std::size_t one = shapes::named("box")->triangleCount();
 
   a.setActive(false);
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "an object switched off";
+  EXPECT_EQ(renderer.lastFrame().triangles, both - one) << "an object switched off";
   a.setActive(true);
   b.getComponent<MeshRenderer>()->setEnabled(false);
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "a renderer switched off";
+  EXPECT_EQ(renderer.lastFrame().triangles, both - one) << "a renderer switched off";
   b.getComponent<MeshRenderer>()->setEnabled(true);
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both) << "both on again";
+  EXPECT_EQ(renderer.lastFrame().triangles, both) << "both on again";
 
   world.createObject("Script").addComponent<DestroyRendererInUpdate>().target = &a;
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1) << "destroyed in the frame it is drawn";
+  EXPECT_EQ(renderer.lastFrame().triangles, both - one) << "destroyed in the frame it is drawn";
   world.runFrame(1.0 / 60);
-  EXPECT_EQ(renderer.lastFrame().drawCalls, both - 1);
+  EXPECT_EQ(renderer.lastFrame().triangles, both - one);
 }
 
 }  // namespace
