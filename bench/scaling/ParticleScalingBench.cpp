@@ -7,7 +7,7 @@
 //   BM_<Kind>Draw/N    the same world drawn offscreen at 1280×720 on 2 llvmpipe threads by the
 //                      renderer, to glFinish (sky and particles only; N = 0 is the sky alone)
 //
-// Each run first plays 3 s, so every effect is at its steady count; items: the particles out.
+// Each run first plays 3.5 s, so every effect is at its steady count; items: the particles out.
 // The repetitions of all sizes run interleaved (bench/scaling/ScalingReport.h); the tables at
 // the end give each size's median and its cost per particle.
 //
@@ -39,23 +39,37 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;  // seconds
-constexpr double kWarm = 3.0;        // seconds played before timing: longer than any effect's life
-int gFrames = 60;                    // timed frames a repetition
+// Before timing: 3 s in steps of 0.25 s (longer than any effect's life; few frames, as each is
+// drawn), then 0.5 s of frames of 1/60 s, so the particles' ages are spread as in play.
+constexpr double kWarmStep = 0.25;
+constexpr int kWarmSteps = 12;
+constexpr int kSmoothFrames = 30;
+int gFrames = 30;                    // timed frames a repetition
 
-// One of the game's emitters: the content file and the object whose ParticleSystem it is.
+// One of the game's emitters: the content file and the object whose ParticleSystem it is, and
+// the emitter counts measured. Drawing is bound by the pixels the particles cover, so the big
+// soft smoke is drawn at fewer than the fire; updating is cheap, so it runs at ten times more.
 struct Kind {
   const char* name;    // "FireBreath": BM_FireBreathUpdate, BM_FireBreathDraw
   const char* file;    // under content/
   const char* object;  // the first object of this name in that file carries the effect
+  int drawn[3];        // emitters drawn (besides none)
 };
 constexpr Kind kKinds[] = {
-    {"FireBreath", "prefabs/creatures/emberback.prefab.json", "FireBreath"},
-    {"Smoke", "scenes/game.scene.json", "Smoke"},
-    {"Fireworks", "scenes/game.scene.json", "WinParticals"},
+    {"FireBreath", "prefabs/creatures/emberback.prefab.json", "FireBreath", {5, 20, 80}},
+    {"Smoke", "scenes/game.scene.json", "Smoke", {2, 8, 32}},
+    {"Fireworks", "scenes/game.scene.json", "WinParticals", {2, 8, 32}},
 };
+constexpr int kUpdatedTimes = 10;  // emitters updated: ten times those drawn
+
+// Whether j[key] is the string `want`.
+bool isString(const nlohmann::json& j, const char* key, const std::string& want) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() && it->get_ref<const std::string&>() == want;
+}
 
 const nlohmann::json* findObject(const nlohmann::json& object, const std::string& name) {
-  if (object.value("name", "") == name) return &object;
+  if (isString(object, "name", name)) return &object;
   for (const char* list : {"objects", "children"}) {
     if (auto it = object.find(list); it != object.end()) {
       for (const nlohmann::json& child : *it) {
@@ -75,7 +89,7 @@ nlohmann::json emitterJson(const Kind& kind) {
   const nlohmann::json* object = findObject(content, kind.object);
   if (object != nullptr && object->contains("components")) {
     for (const nlohmann::json& c : object->at("components")) {
-      if (c.value("type", "") != "ParticleSystem") continue;
+      if (!isString(c, "type", "ParticleSystem")) continue;
       nlohmann::json effect = c;
       effect["playOnAwake"] = true;
       return effect;
@@ -111,7 +125,8 @@ struct Emitters {
                                          {"components", {effect}}});
     }
     world.instantiate(prefab);
-    for (int i = 0; i < static_cast<int>(kWarm / kFrame); ++i) world.runFrame(kFrame);
+    for (int i = 0; i < kWarmSteps; ++i) world.runFrame(kWarmStep);
+    for (int i = 0; i < kSmoothFrames; ++i) world.runFrame(kFrame);
   }
   [[nodiscard]] double particles() {
     size_t n = 0;
@@ -129,13 +144,11 @@ void runFrames(benchmark::State& state, const Kind& kind, bool drawn) {
     state.SkipWithError(e.what());
     return;
   }
-  double particles = 0;
   for (auto _ : state) {
     emitters->world.runFrame(kFrame);
     if (drawn) glFinish();
-    particles += emitters->particles();  // a pass over the effects, small beside a frame
   }
-  state.counters["items"] = particles / static_cast<double>(state.iterations());
+  state.counters["items"] = emitters->particles();  // at their steady count
 }
 
 }  // namespace
@@ -146,14 +159,17 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const bool smoke = bench::takeSmokeFlag(argc, argv);
   if (smoke) gFrames = 2;
-  const std::vector<int> counts = smoke ? std::vector<int>{0, 4} : std::vector<int>{0, 10, 40, 160};
   std::vector<bench::ScalingCost> costs;
   for (const Kind& kind : kKinds) {
     for (bool drawn : {false, true}) {
       const std::string name = std::string("BM_") + kind.name + (drawn ? "Draw" : "Update");
       auto* b = benchmark::RegisterBenchmark(name.c_str(), [&kind, drawn](benchmark::State& s) { runFrames(s, kind, drawn); });
-      for (int n : counts) b->Arg(n);
-      b->Unit(benchmark::kMillisecond)->Iterations(gFrames)->UseRealTime();
+      b->Arg(0);
+      for (int n : kind.drawn) {
+        b->Arg(drawn ? n : n * kUpdatedTimes);
+        if (smoke) break;
+      }
+      b->Unit(drawn ? benchmark::kMillisecond : benchmark::kMicrosecond)->Iterations(drawn ? gFrames : 10 * gFrames)->UseRealTime();
       costs.push_back({name, drawn ? "a frame drawn offscreen to glFinish, N emitters" : "a frame's update, N emitters, headless", "particle"});
     }
   }

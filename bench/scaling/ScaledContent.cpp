@@ -13,11 +13,17 @@ namespace {
 
 const char* const kGameSceneFile = "scenes/game.scene.json";
 
+// Whether j[key] is the string `want`.
+bool isString(const nlohmann::json& j, const char* key, const std::string& want) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() && it->get_ref<const std::string&>() == want;
+}
+
 // The first component of `type` on `object` or below it, or null.
 nlohmann::json* findComponent(nlohmann::json& object, const std::string& type) {
   if (auto components = object.find("components"); components != object.end()) {
     for (nlohmann::json& c : *components) {
-      if (c.value("type", "") == type) return &c;
+      if (isString(c, "type", type)) return &c;
     }
   }
   if (auto children = object.find("children"); children != object.end()) {

@@ -38,9 +38,13 @@
 #include "ScaledContent.h"
 #include "ScalingReport.h"
 #include "animals/AnimalSpawner.h"
+#include "creature/BlendTreeController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputService.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Vegetation.h"
@@ -52,7 +56,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;  // seconds: a drawn frame of play
 constexpr double kSettleStep = 0.05;  // seconds: frames while settling (the controls come after 2 s)
-constexpr double kSettle = 2.5;
+constexpr double kSettle = 3.0;       // the free-mode panel is up by then
 
 int gFrames = 40;      // timed frames a repetition
 fs::path gFramesTo;    // where the first timed frame of each drawn benchmark goes; empty: nowhere
@@ -64,6 +68,17 @@ const fs::path& contentWith(int percent) {
   auto& copy = copies[percent];
   if (!copy) copy = std::make_unique<bench::ScaledContent>(EMBERWING_CONTENT_DIR, percent / 100.0);
   return copy->dir();
+}
+
+// Plays into free mode: the panel that opens it shown and sent away (its OK answers Return), the
+// HUD and the controls up.
+void settle(bench::FreeModeWorld& game) {
+  game.settle(kSettle, kSettleStep);
+  platform::ScriptedInput& keys = game.world->service<platform::InputService>()->scripted();
+  keys.keyDown(platform::Key::Return);
+  game.world->runFrame(kSettleStep);
+  keys.keyUp(platform::Key::Return);
+  for (int i = 0; i < 10; ++i) game.world->runFrame(kSettleStep);
 }
 
 const platform::Vegetation& sceneVegetation(platform::World& world) {
@@ -100,7 +115,7 @@ void timeFrames(benchmark::State& state, bench::FreeModeWorld& game, double item
 void BM_VegetationScatter(benchmark::State& state) {
   const double factor = static_cast<double>(state.range(0)) / 100.0;
   try {
-    if (!gScene) gScene = std::make_unique<bench::FreeModeWorld>(bench::FreeModeOptions{.animals = 0});
+    if (!gScene) gScene = std::make_unique<bench::FreeModeWorld>(bench::FreeModeOptions{.animals = 0, .drawing = platform::Drawing::None, .dataDir = {}, .contentDir = {}});
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
@@ -134,8 +149,8 @@ void BM_VegetationDraw(benchmark::State& state) {
   const int percent = static_cast<int>(state.range(0));
   std::optional<bench::FreeModeWorld> game;
   try {
-    game.emplace(bench::FreeModeOptions{.animals = 0, .drawing = platform::Drawing::Offscreen, .contentDir = contentWith(percent)});
-    game->settle(kSettle, kSettleStep);
+    game.emplace(bench::FreeModeOptions{.animals = 0, .drawing = platform::Drawing::Offscreen, .dataDir = {}, .contentDir = contentWith(percent)});
+    settle(*game);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
@@ -147,17 +162,23 @@ void BM_VegetationDraw(benchmark::State& state) {
 void BM_AnimalsDraw(benchmark::State& state) {
   std::optional<bench::FreeModeWorld> game;
   try {
-    game.emplace(bench::FreeModeOptions{.animals = static_cast<int>(state.range(0)), .drawing = platform::Drawing::Offscreen});
-    game->settle(kSettle, kSettleStep);
+    game.emplace(bench::FreeModeOptions{.animals = static_cast<int>(state.range(0)), .drawing = platform::Drawing::Offscreen, .dataDir = {}, .contentDir = {}});
+    settle(*game);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
   }
-  // The widest herd (the content's biggest); the hunter is only there to keep the creature alive.
+  // Before the widest herd (the content's biggest), facing its centre: the creature is moved
+  // back from the centre along the way it faces. The hunter only keeps the creature alive.
   bench::Hunter hunter(*game);
   const auto& herds = game->spawner->herds;
   const auto widest = std::max_element(herds.begin(), herds.end(), [](const AnimalHerd& a, const AnimalHerd& b) { return a.radius < b.radius; });
-  hunter.goToHerd(static_cast<size_t>(widest - herds.begin()));
+  platform::Transform& creature = game->creature->transform();
+  glm::vec3 ahead = creature.forward();
+  ahead.y = 0;
+  ahead = glm::normalize(ahead);
+  const glm::vec3 centre(widest->center.x, creature.position().y, widest->center.y);
+  creature.setPosition(centre - ahead * (widest->radius * 0.5f) + glm::vec3(0, 1, 0));
   for (int i = 0; i < 20; ++i) game->world->runFrame(kSettleStep);  // the camera there, the herd round it
   timeFrames(state, *game, static_cast<double>(game->animals()), "animals-" + std::to_string(state.range(0)));
 }

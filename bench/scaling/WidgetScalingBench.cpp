@@ -1,7 +1,8 @@
 // How the UI's cost grows with its widgets: a panel of N of the game's widget kinds in turn (a
 // button with its icon and key, a label, a slider, a cooldown sweep, a text field, a stamina
 // bar), each in a cell of the same size on a 40 × 25 grid of the canvas, at 10, 100 and 1000
-// widgets and none (the panel alone), with one finger held on the panel as on a HUD.
+// widgets and none (the empty panel: the frame's fixed cost), with one finger held on the panel
+// as on a HUD.
 //
 //   BM_WidgetsLayout/N     one headless frame: the UI service laying out every canvas and
 //                          routing the finger, keys and controller buttons
@@ -112,7 +113,6 @@ struct Panel {
     all.anchorMin = {0, 0};
     all.anchorMax = {1, 1};
     all.sizeDelta = {0, 0};
-    panel.addComponent<Image>().color = {0.1f, 0.12f, 0.15f, 0.6f};
     for (int i = 0; i < widgets; ++i) addWidget(*world, panel, i);
     input->scripted().fingerDown(1, {640, 360});
   }
