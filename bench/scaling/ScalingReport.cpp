@@ -37,9 +37,12 @@ void ScalingReporter::printTables() const {
     std::printf("\n%s: %s, median of %zu runs; per %s%s\n\n", cost.benchmark.c_str(), cost.what.c_str(),
                 sizes.begin()->second.ms.size(), cost.item.c_str(),
                 zero != sizes.end() ? ": over the size-0 baseline" : ": the whole time");
-    std::printf("| size | ms | runs | %ss | µs per %s | against the first |\n|---|---|---|---|---|---|\n",
-                cost.item.c_str(), cost.item.c_str());
+    std::printf("| size | ms | runs | %ss | µs per %s | against the first | µs per %s added |\n"
+                "|---|---|---|---|---|---|---|\n",
+                cost.item.c_str(), cost.item.c_str(), cost.item.c_str());
     double first = NAN;
+    double lastMs = NAN;
+    double lastItems = NAN;
     for (const auto& [size, s] : sizes) {
       const double ms = median(s.ms);
       const double items = median(s.items);
@@ -49,13 +52,19 @@ void ScalingReporter::printTables() const {
         if (n >= sizeof runs) break;
         n += static_cast<size_t>(std::snprintf(runs + n, sizeof runs - n, n != 0 ? ", %.3g" : "%.3g", v));
       }
+      // What the items beyond the previous size's cost each: steady when the cost is linear.
+      const double added = items > lastItems ? (ms - lastMs) * 1e3 / (items - lastItems) : NAN;
+      lastMs = ms;
+      lastItems = items;
       if (items <= 0) {
-        std::printf("| %ld | %.3g | %s | %.0f | | |\n", size, ms, runs, items);
+        std::printf("| %ld | %.3g | %s | %.0f | | | |\n", size, ms, runs, items);
         continue;
       }
       const double perItem = (ms - base) * 1e3 / items;
       if (std::isnan(first)) first = perItem;
-      std::printf("| %ld | %.3g | %s | %.0f | %.3g | %.2f |\n", size, ms, runs, items, perItem, perItem / first);
+      char addedText[32] = "";
+      if (!std::isnan(added)) std::snprintf(addedText, sizeof addedText, "%.3g", added);
+      std::printf("| %ld | %.3g | %s | %.0f | %.3g | %.2f | %s |\n", size, ms, runs, items, perItem, perItem / first, addedText);
     }
   }
 }

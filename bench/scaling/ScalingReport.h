@@ -7,7 +7,8 @@
 //
 // A size of 0 is the baseline: the same frame with none of the work (a frame of the scene
 // without plants, say). When a benchmark has one, the time per item is what each size costs
-// over the baseline, divided by its items; else the whole time divided by its items.
+// over the baseline, divided by its items; else the whole time divided by its items. The last
+// column is what the items beyond the previous size cost each: a linear cost keeps it steady.
 //
 //   int main(int argc, char** argv) {
 //     ... benchmark::RegisterBenchmark("BM_Draw", ...)->Arg(0)->Arg(10)->Arg(100) ...

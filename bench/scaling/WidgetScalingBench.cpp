@@ -8,8 +8,9 @@
 //                          routing the finger, keys and controller buttons
 //   BM_WidgetsDraw/N       the same frame, then the UI drawn through Dear ImGui into an
 //                          offscreen 1280×720 GL context (llvmpipe, 2 threads), to glFinish
-//   BM_PadWidgetsLayout/N  the headless frame of a canvas with padNavigation (the menus'): the
-//                          controller's D-pad can move a focus between its buttons
+//   BM_PadWidgetsLayout/N  the headless frame of a canvas with padNavigation, all of its widgets
+//                          buttons (a menu's): the controller's D-pad can move a focus between
+//                          them
 //
 // Items: the widgets. The repetitions of all sizes run interleaved (ScalingReport.h); the
 // tables at the end give each size's median and its cost per widget.
@@ -50,15 +51,15 @@ int gFrames = 200;  // timed frames a repetition
 
 const char* const kIcons[] = {"icon_claw", "icon_fire", "icon_jump", "icon_takeoff", "icon_eat", "icon_drink", "icon_land", "icon_pause"};
 
-// Widget `i` in its cell: the kinds in turn.
-void addWidget(World& world, GameObject& panel, int i) {
+// Widget `i` in its cell: the kinds in turn, or only buttons (a menu's).
+void addWidget(World& world, GameObject& panel, int i, bool buttonsOnly) {
   GameObject& o = world.createObject("Widget" + std::to_string(i), &panel);
   auto& rt = o.addComponent<RectTransform>();
   rt.anchorMin = rt.anchorMax = {0, 0};
   rt.pivot = {0, 0};
   rt.anchoredPosition = {static_cast<float>(i % kColumns) * kCell.x, static_cast<float>(i / kColumns % kRows) * kCell.y};
   rt.sizeDelta = kCell * 0.9f;
-  switch (i % 6) {
+  switch (buttonsOnly ? 0 : i % 6) {
     case 0: {
       o.addComponent<Image>().sprite = kIcons[i / 6 % 8];
       o.addComponent<Button>().shortcut = static_cast<Key>(static_cast<int>(Key::Num1) + i / 6 % 8);
@@ -113,7 +114,7 @@ struct Panel {
     all.anchorMin = {0, 0};
     all.anchorMax = {1, 1};
     all.sizeDelta = {0, 0};
-    for (int i = 0; i < widgets; ++i) addWidget(*world, panel, i);
+    for (int i = 0; i < widgets; ++i) addWidget(*world, panel, i, padNavigation);
     input->scripted().fingerDown(1, {640, 360});
   }
   // One frame, the finger moving a little so that routing has work.
@@ -200,6 +201,6 @@ int main(int argc, char** argv) {
   return bench::runScaling(argc, argv,
                            {{"BM_WidgetsLayout", "a headless frame: layout and routing", "widget"},
                             {"BM_WidgetsDraw", "the frame, then drawn through Dear ImGui to glFinish", "widget"},
-                            {"BM_PadWidgetsLayout", "a headless frame of a canvas the D-pad navigates", "widget"}},
+                            {"BM_PadWidgetsLayout", "a headless frame of a canvas of buttons the D-pad navigates", "button"}},
                            smoke);
 }

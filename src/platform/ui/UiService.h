@@ -113,6 +113,8 @@ class UiService : public Service {
   Button* navigate(const InputService& input);
   // Buttons of navigable canvases that a pointer at their centre would press now.
   [[nodiscard]] std::vector<Button*> reachableButtons() const;
+  // Whether b, the button of element e, is one of those.
+  [[nodiscard]] bool padReachable(const UiElement& e, const Button* b) const;
   void focus(InputField* field);
 
   glm::vec2 window_{1920, 1080};
