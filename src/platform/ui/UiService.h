@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -119,7 +120,7 @@ class UiService : public Service {
 
   glm::vec2 window_{1920, 1080};
   std::vector<UiElement> elements_;
-  std::map<const GameObject*, size_t> index_;   // object → its element in elements_
+  std::unordered_map<const GameObject*, size_t> index_;  // object → its element in elements_
   std::map<std::int64_t, Capture> captures_;    // pointer id → what it pressed
   Ref<Component> focused_;                      // the text field being edited
   Ref<Component> padFocus_;                     // the button the D-pad focused
