@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  const std::vector<int> densities = smoke ? std::vector<int>{0, 50} : std::vector<int>{0, 50, 100, 200};
-  const std::vector<int> animals = smoke ? std::vector<int>{0, 10} : std::vector<int>{0, 100, 250, 500};
+  const std::vector<int> densities = smoke ? std::vector<int>{50} : std::vector<int>{0, 50, 100, 200};
+  const std::vector<int> animals = smoke ? std::vector<int>{10} : std::vector<int>{0, 100, 250, 500};
   if (smoke) gFrames = 2;
   auto* scatter = benchmark::RegisterBenchmark("BM_VegetationScatter", BM_VegetationScatter);
   auto* draw = benchmark::RegisterBenchmark("BM_VegetationDraw", BM_VegetationDraw);
