@@ -44,11 +44,12 @@ constexpr double kFrame = 1.0 / 60;  // seconds
 constexpr double kWarmStep = 0.25;
 constexpr int kWarmSteps = 12;
 constexpr int kSmoothFrames = 30;
-int gFrames = 30;                    // timed frames a repetition
+int gFrames = 60;                    // timed frames a repetition (a hundred times more updated)
 
 // One of the game's emitters: the content file and the object whose ParticleSystem it is, and
 // the emitter counts measured. Drawing is bound by the pixels the particles cover, so the big
-// soft smoke is drawn at fewer than the fire; updating is cheap, so it runs at ten times more.
+// soft smoke is drawn at fewer than the fire, the small sparks of the fireworks at more;
+// updating is cheap, so it runs at ten times more.
 struct Kind {
   const char* name;    // "FireBreath": BM_FireBreathUpdate, BM_FireBreathDraw
   const char* file;    // under content/
@@ -58,7 +59,7 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {"FireBreath", "prefabs/creatures/emberback.prefab.json", "FireBreath", {5, 20, 80}},
     {"Smoke", "scenes/game.scene.json", "Smoke", {2, 8, 32}},
-    {"Fireworks", "scenes/game.scene.json", "WinParticals", {2, 8, 32}},
+    {"Fireworks", "scenes/game.scene.json", "WinParticals", {8, 32, 128}},
 };
 constexpr int kUpdatedTimes = 10;  // emitters updated: ten times those drawn
 
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
         b->Arg(drawn ? n : n * kUpdatedTimes);
         if (smoke) break;
       }
-      b->Unit(drawn ? benchmark::kMillisecond : benchmark::kMicrosecond)->Iterations(drawn ? gFrames : 10 * gFrames)->UseRealTime();
+      b->Unit(drawn ? benchmark::kMillisecond : benchmark::kMicrosecond)->Iterations(drawn ? gFrames : 100 * gFrames)->UseRealTime();
       costs.push_back({name, drawn ? "a frame drawn offscreen to glFinish, N emitters" : "a frame's update, N emitters, headless", "particle"});
     }
   }
