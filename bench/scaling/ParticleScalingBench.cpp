@@ -1,6 +1,6 @@
 // How the particle effects' cost grows with their particles: the game's own emitters, read from
 // the content (the creature's fire breath, the campfire's smoke, the fireworks of a won level),
-// N copies of one kind spread over 16 places in front of the camera, at three counts and none.
+// N copies of one kind in a row of 16 places in front of the camera, at three counts and none.
 //
 //   BM_<Kind>Update/N  one frame of 1/60 s of a world holding only the emitters (no window):
 //                      each effect's update (ageing, moving, retiring and emitting particles)
@@ -99,8 +99,9 @@ nlohmann::json emitterJson(const Kind& kind) {
   throw std::runtime_error(file + ": no ParticleSystem on \"" + kind.object + "\"");
 }
 
-// A world of `count` copies of the kind's emitter, in a 4×4 grid of places 12–30 m ahead of a
-// camera 4 m up (copies beyond 16 share places), each jet pointing across the view.
+// A world of `count` copies of the kind's emitter in a row of 16 places 18 m ahead of a camera
+// 4 m up, each jet pointing across the view (copies beyond 16 share places). All at one
+// distance, a particle covers as many pixels on screen at any count.
 struct Emitters {
   Emitters(const Kind& kind, int count, bool drawn) {
     if (drawn) {
@@ -121,7 +122,7 @@ struct Emitters {
     for (int i = 0; i < count; ++i) {
       const int spot = i % 16;
       prefab.json["children"].push_back({{"name", "Emitter" + std::to_string(i)},
-                                         {"position", {-9 + 6 * (spot % 4), 1.5, -12 - 6 * (spot / 4)}},
+                                         {"position", {-12 + 1.6 * spot, 1.5, -18}},
                                          {"rotation", {0, 90, 0}},
                                          {"components", {effect}}});
     }

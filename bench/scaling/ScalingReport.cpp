@@ -24,6 +24,7 @@ void ScalingReporter::ReportRuns(const std::vector<Run>& runs) {
     Size& size = runs_[r.run_name.function_name][std::strtol(r.run_name.args.c_str(), nullptr, 10)];
     size.ms.push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3);
     size.items.push_back(items->second.value);
+    if (const auto t = r.counters.find("triangles"); t != r.counters.end()) size.triangles.push_back(t->second.value);
   }
 }
 
@@ -37,9 +38,10 @@ void ScalingReporter::printTables() const {
     std::printf("\n%s: %s, median of %zu runs; per %s%s\n\n", cost.benchmark.c_str(), cost.what.c_str(),
                 sizes.begin()->second.ms.size(), cost.item.c_str(),
                 zero != sizes.end() ? ": over the size-0 baseline" : ": the whole time");
-    std::printf("| size | ms | runs | %ss | µs per %s | against the first | µs per %s added |\n"
-                "|---|---|---|---|---|---|---|\n",
-                cost.item.c_str(), cost.item.c_str(), cost.item.c_str());
+    const bool drawn = !sizes.begin()->second.triangles.empty();
+    std::printf("| size | ms | runs | %ss |%s µs per %s | against the first | µs per %s added |\n"
+                "|---|---|---|---|%s---|---|---|\n",
+                cost.item.c_str(), drawn ? " triangles |" : "", cost.item.c_str(), cost.item.c_str(), drawn ? "---|" : "");
     double first = NAN;
     double lastMs = NAN;
     double lastItems = NAN;
@@ -56,15 +58,18 @@ void ScalingReporter::printTables() const {
       const double added = items > lastItems ? (ms - lastMs) * 1e3 / (items - lastItems) : NAN;
       lastMs = ms;
       lastItems = items;
+      char triangles[32] = "";
+      if (drawn) std::snprintf(triangles, sizeof triangles, " %.0f |", median(s.triangles));
       if (items <= 0) {
-        std::printf("| %ld | %.3g | %s | %.0f | | | |\n", size, ms, runs, items);
+        std::printf("| %ld | %.3g | %s | %.0f |%s | | |\n", size, ms, runs, items, triangles);
         continue;
       }
       const double perItem = (ms - base) * 1e3 / items;
       if (std::isnan(first)) first = perItem;
       char addedText[32] = "";
       if (!std::isnan(added)) std::snprintf(addedText, sizeof addedText, "%.3g", added);
-      std::printf("| %ld | %.3g | %s | %.0f | %.3g | %.2f | %s |\n", size, ms, runs, items, perItem, perItem / first, addedText);
+      std::printf("| %ld | %.3g | %s | %.0f |%s %.3g | %.2f | %s |\n", size, ms, runs, items, triangles, perItem, perItem / first,
+                  addedText);
     }
   }
 }

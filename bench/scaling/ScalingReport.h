@@ -9,6 +9,7 @@
 // without plants, say). When a benchmark has one, the time per item is what each size costs
 // over the baseline, divided by its items; else the whole time divided by its items. The last
 // column is what the items beyond the previous size cost each: a linear cost keeps it steady.
+// A drawn benchmark may report the counter "triangles" (submitted a frame); it gets a column.
 //
 //   int main(int argc, char** argv) {
 //     ... benchmark::RegisterBenchmark("BM_Draw", ...)->Arg(0)->Arg(10)->Arg(100) ...
@@ -41,6 +42,7 @@ class ScalingReporter : public benchmark::ConsoleReporter {
   struct Size {
     std::vector<double> ms;     // per iteration, one figure a repetition
     std::vector<double> items;  // the "items" counter, one a repetition
+    std::vector<double> triangles;  // the "triangles" counter of a drawn frame, when reported
   };
   std::vector<ScalingCost> costs_;
   std::map<std::string, std::map<long, Size>> runs_;  // benchmark → size → repetitions

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -58,7 +59,7 @@ constexpr double kFrame = 1.0 / 60;  // seconds: a drawn frame of play
 constexpr double kSettleStep = 0.05;  // seconds: frames while settling (the controls come after 2 s)
 constexpr double kSettle = 3.0;       // the free-mode panel is up by then
 
-int gFrames = 40;      // timed frames a repetition
+int gFrames = 120;     // timed frames a repetition
 fs::path gFramesTo;    // where the first timed frame of each drawn benchmark goes; empty: nowhere
 std::unique_ptr<bench::FreeModeWorld> gScene;  // the game scene headless, for the scatter's heightmap and counts
 
@@ -127,9 +128,9 @@ void BM_VegetationScatter(benchmark::State& state) {
   for (auto _ : state) {
     platform::GameObject& object = bare.createObject("Plants");
     auto& plants = object.addComponent<platform::Vegetation>();
-    plants.trees = static_cast<int>(scene.trees * factor);
-    plants.rocks = static_cast<int>(scene.rocks * factor);
-    plants.grass = static_cast<int>(scene.grass * factor);
+    plants.trees = static_cast<int>(std::lround(scene.trees * factor));
+    plants.rocks = static_cast<int>(std::lround(scene.rocks * factor));
+    plants.grass = static_cast<int>(std::lround(scene.grass * factor));
     plants.seed = scene.seed;
     plants.treeLine = scene.treeLine;
     plants.maxTreeSlope = scene.maxTreeSlope;
