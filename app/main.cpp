@@ -205,6 +205,7 @@ int main(int argc, char** argv) {
   size_t nextPress = 0;  // the first of --press not yet pressed
   // With vsync the buffer swap paces the frames; sleeping as well would halve the rate.
   const bool swapPaces = platform::displayPacesFrames(*world);
+  bool captured = false;  // the screenshot's frame has been drawn
   while (!world->quitRequested() && !(replay && replay->done())) {
     double dt = replay ? replay->next(*world) : kFrameSeconds;
     if (!line.fast && !replay) {
@@ -226,7 +227,10 @@ int main(int argc, char** argv) {
     const bool lastFrame = (line.frames && frame + 1 >= *line.frames) ||
                       (line.gameSeconds && world->time().unscaledTime + dt + 1e-9 >= *line.gameSeconds);
     // The screenshot is read back from the last frame only.
-    if (lastFrame && !line.screenshot.empty()) platform::captureNextFrame(*world);
+    if (lastFrame && !line.screenshot.empty()) {
+      platform::captureNextFrame(*world);
+      captured = true;
+    }
     if (timings) timings->frameStarting();
     world->runFrame(dt);
     if (timings) timings->frameRan(*world);
@@ -253,6 +257,14 @@ int main(int argc, char** argv) {
       return kRunFailedExit;
     }
   }
-  if (!line.screenshot.empty() && !platform::saveLastFrame(*world, line.screenshot)) return kRunFailedExit;
+  if (!line.screenshot.empty()) {
+    // The run ended by itself (the bot's result, a quit button) before its planned last frame:
+    // draw the state it ended in once more, with no time passing, for the picture.
+    if (!captured) {
+      platform::captureNextFrame(*world);
+      world->runFrame(0.0);
+    }
+    if (!platform::saveLastFrame(*world, line.screenshot)) return kRunFailedExit;
+  }
   return world->exitCode();
 }

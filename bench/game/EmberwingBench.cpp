@@ -20,6 +20,7 @@
 //
 //   ./build/bench/emberwing_bench            the whole table (about two minutes)
 //   ./build/bench/emberwing_bench --smoke    one tiny run of each part: checks that it runs
+//   ./build/bench/emberwing_bench --only start-up    one part (start-up, step or drawing)
 
 #include <fcntl.h>
 #include <sched.h>
@@ -343,25 +344,33 @@ int main(int argc, char** argv) {
   setenv("ALSOFT_DRIVERS", "null", 0);
   Sizes sizes;
   fs::path binary = EMBERWING_GAME_BINARY;
+  std::string only;  // one part, or every part when empty
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--smoke") {
       sizes = {.runs = 1, .steps = 8, .frames = 2, .animals = {10}, .startUp = false};
     } else if (a == "--game" && i + 1 < argc) {
       binary = argv[++i];
+    } else if (a == "--only" && i + 1 < argc && (std::strcmp(argv[i + 1], "start-up") == 0 ||
+                                                 std::strcmp(argv[i + 1], "step") == 0 ||
+                                                 std::strcmp(argv[i + 1], "drawing") == 0)) {
+      only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--smoke] [--game PATH-TO-EMBERWING]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--smoke] [--only start-up|step|drawing] [--game PATH-TO-EMBERWING]\n", argv[0]);
       return 64;
     }
   }
+  const auto part = [&only](const char* name) { return only.empty() || only == name; };
   try {
-    if (sizes.startUp) {
+    if (sizes.startUp && part("start-up")) {
       for (int run = 0; run < sizes.runs; ++run) startUp(binary, run);
     }
-    // The navigation mesh is baked once into this folder, so the worlds below start warm.
-    bench::ScratchDir data("bench-worlds");
-    stepFigures(sizes, data.path);
-    drawnFigures(sizes, data.path);
+    if (part("step") || part("drawing")) {
+      // The navigation mesh is baked once into this folder, so the worlds below start warm.
+      bench::ScratchDir data("bench-worlds");
+      if (part("step")) stepFigures(sizes, data.path);
+      if (part("drawing")) drawnFigures(sizes, data.path);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "emberwing_bench: %s\n", e.what());
     return 1;

@@ -3,8 +3,8 @@
 #include "level/GameManager.h"
 #include "level/GameTutorial.h"
 #include "level/GroundVolumes.h"
+#include "level/LandableTop.h"
 #include "level/LevelObjectivesChecker.h"
-#include "level/SolidMesh.h"
 #include "level/TimeManager.h"
 #include "level/VegetationSolids.h"
 
@@ -13,7 +13,7 @@ void registerLevelScripts(platform::TypeRegistry& registry) {
   LevelObjectivesChecker::Register(registry);
   GameTutorial::Register(registry);
   GroundVolumes::Register(registry);
-  SolidMesh::Register(registry);
+  LandableTop::Register(registry);
   VegetationSolids::Register(registry);
   TimeManager::Register(registry);
 }

@@ -11,13 +11,15 @@
 
 namespace platform {
 class GameObject;
-}
+class MeshCollider;
+}  // namespace platform
 
 struct SolidTriangles {
   std::vector<glm::vec3> vertices;  // metres, in the owner's axes
   std::vector<unsigned> triangles;  // three vertex indices per triangle
 };
 
-// obstacle: the navigation mesh goes round it (false where navigation already cuts it out).
-// landable: add the "Ground" copy.
-void addSolidSurface(platform::GameObject& owner, SolidTriangles shape, bool obstacle, bool landable);
+// landable: add the "Ground" copy. Not a navigation obstacle: navigation cuts these out itself.
+void addSolidSurface(platform::GameObject& owner, SolidTriangles shape, bool landable);
+// Only the "Ground" copy ("SolidGround") of a solid collider already on `owner`.
+void addLandingSurface(platform::GameObject& owner, const platform::MeshCollider& solid);

@@ -55,8 +55,8 @@ void VegetationSolids::awake() {
   holder.transform().setRotation(glm::quat(1, 0, 0, 0));
   platform::GameObject& rockHolder = world().createObject("Rocks", &holder);
   platform::GameObject& trunkHolder = world().createObject("Trunks", &holder);
-  addSolidSurface(rockHolder, std::move(rocks), /*obstacle=*/false, /*landable=*/true);
-  addSolidSurface(trunkHolder, std::move(trunks), /*obstacle=*/false, /*landable=*/false);
+  addSolidSurface(rockHolder, std::move(rocks), /*landable=*/true);
+  addSolidSurface(trunkHolder, std::move(trunks), /*landable=*/false);
 }
 
 void VegetationSolids::Register(platform::TypeRegistry& registry) { registry.add<VegetationSolids>("VegetationSolids"); }

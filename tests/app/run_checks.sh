@@ -210,6 +210,13 @@ STEPS
     head -c 24 "$work/shot.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a0000000d4948445200000500000002d0' ||
       { echo "not a 1280x720 PNG"; exit 1; }
     ;;
+  screenshot_of_a_run_that_ends_itself)
+    # The bot wins level 3 (a short flight) long before the planned 600 s: the picture is of the frame it ended on.
+    "$game" --mode career --level 3 --autoplay --fast --no-ads --seed 7 --screenshot "$work/won.png" --game-seconds 600 \
+      --data-dir "$work/data" >"$work/out" 2>"$work/err" || { cat "$work/out" "$work/err"; echo "the run failed"; exit 1; }
+    grep -q '^bot result: level 3 won' "$work/out" || { cat "$work/out"; echo "the bot did not win"; exit 1; }
+    [ -s "$work/won.png" ] || { cat "$work/err"; echo "no picture written"; exit 1; }
+    ;;
   says_no_display)
     # No display server and no offscreen driver asked for: one clear line and exit code 3.
     set +e

@@ -219,7 +219,9 @@ TEST(Splash, TheBarAndThePercentageFollowTheMenusLoad) {
   ASSERT_GE(shown.size(), 3u) << "0%, then the steps of the load";
   EXPECT_EQ(shown.front(), 0);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-  EXPECT_GE(shown.back(), 80);
+  // Up to the end of building its objects (two thirds of the bar): the menu has no work for the
+  // loading thread after that (no navigation mesh), so it is ready in the frame its build ends.
+  EXPECT_GE(shown.back(), 60);
 }
 
 std::vector<std::string> events(const platform::analytics::LocalAnalytics& sdk) {

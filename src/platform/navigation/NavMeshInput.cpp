@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Vegetation.h"
 #include "platform/terrain/Terrain.h"
 
@@ -38,6 +40,78 @@ void addSolids(NavMeshInput& input, const Vegetation::Solids& solids) {
   };
   for (const Vegetation::Trunk& trunk : solids.trunks) cutOut(trunk.base, trunk.radius);
   for (const glm::vec4& rock : solids.rocks) cutOut(glm::vec3(rock), rock.w);
+}
+
+// True when a collider is part of the static world as physics builds it: solid, and a mesh or
+// with no switched-on Rigidbody on its object or above (the walk only reaches objects whose
+// ancestors are all switched on).
+bool isStaticSolid(const Collider& collider, const ColliderShape& shape) {
+  if (collider.isTrigger || shape.kind == ColliderShape::Kind::Heightfield) return false;
+  if (shape.kind == ColliderShape::Kind::Mesh) return true;
+  for (const GameObject* o = &collider.gameObject(); o != nullptr; o = o->parent()) {
+    for (const Rigidbody* body : o->getComponents<Rigidbody>()) {
+      if (body->enabled()) return false;
+    }
+  }
+  return true;
+}
+
+// Half the edges of the box round a shape other than a mesh, at the object's scale (as physics
+// sizes it).
+glm::vec3 halfBox(const ColliderShape& s, const glm::vec3& scale) {
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere:
+      return glm::vec3(std::max(0.001f, s.radius * std::max({scale.x, scale.y, scale.z})));
+    case ColliderShape::Kind::Capsule: {
+      const int axis = std::clamp(s.direction, 0, 2);
+      const float r = std::max(0.001f, s.radius * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]));
+      glm::vec3 half(r);
+      half[axis] = std::max(r, 0.5f * s.height * scale[axis]);
+      return half;
+    }
+    default:
+      return glm::max(glm::abs(s.size) * scale * 0.5f, glm::vec3(0.001f));
+  }
+}
+
+// Static colliders marked `obstacle` are solid geometry: their sides block, and a top low and
+// flat enough to stand on is walkable (an unreachable island when it is too high to climb). A
+// mesh gives its triangles, any other shape its box; in world metres from the object's pose
+// and scale, the same for a staged scene as for the live one.
+void addColliderSolids(NavMeshInput& input, const std::vector<const Collider*>& colliders) {
+  // Top faces counter-clockwise seen from above (normals out), like the terrain's triangles.
+  static constexpr unsigned kBox[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
+                                        2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 0, 3, 7, 0, 7, 4};
+  for (const Collider* collider : colliders) {
+    if (!collider->obstacle) continue;
+    const ColliderShape shape = collider->shape();
+    if (!isStaticSolid(*collider, shape)) continue;
+    const Transform& t = collider->gameObject().transform();
+    const glm::vec3 scale = glm::abs(t.lossyScale());
+    const glm::vec3 position = t.position();
+    const glm::quat rotation = t.rotation();
+    const glm::vec3 offset = collider->center * scale;
+    const auto place = [&](const glm::vec3& local) { return position + rotation * (offset + local); };
+    const auto base = static_cast<unsigned>(input.vertices.size());
+    if (shape.kind == ColliderShape::Kind::Mesh) {
+      const std::vector<glm::vec3>& vertices = *shape.vertices;
+      const std::vector<unsigned>& indices = *shape.indices;
+      // A mesh physics leaves out (no triangles, an index past the vertices) is left out here too.
+      if (indices.size() < 3 || indices.size() % 3 != 0 ||
+          std::any_of(indices.begin(), indices.end(), [&](unsigned i) { return i >= vertices.size(); })) {
+        continue;
+      }
+      for (const glm::vec3& v : vertices) input.vertices.push_back(place(v * scale));
+      for (unsigned i : indices) input.indices.push_back(base + i);
+      continue;
+    }
+    const glm::vec3 h = halfBox(shape, scale);
+    // Corners: bottom face (y = −h) 0..3, top face (y = +h) 4..7, counter-clockwise from above.
+    const glm::vec3 corners[8] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z},
+                                  {-h.x, h.y, -h.z},  {h.x, h.y, -h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}};
+    for (const glm::vec3& c : corners) input.vertices.push_back(place(c));
+    for (unsigned i : kBox) input.indices.push_back(base + i);
+  }
 }
 
 // Every component of type T in the tree that will be enabled when the tree goes live, in
@@ -75,9 +149,11 @@ NavMeshInput NavMeshInput::fromWorld(const World& world) {
   if (terrain == nullptr) return input;
   terrain->heightmap->triangles(input.vertices, input.indices);
   input.waterLevel = terrain->heightmap->waterLevel();
-  // Static colliders marked as obstacles are solid geometry: their sides block, and a top low
-  // and flat enough to stand on is walkable (an unreachable island when it is too high to climb).
-  if (PhysicsWorld* physics = world.service<PhysicsWorld>()) physics->obstacleTriangles(input.vertices, input.indices);
+  std::vector<const Collider*> colliders;
+  for (const Collider* collider : world.findAll<Collider>()) {
+    if (collider->enabled()) colliders.push_back(collider);
+  }
+  addColliderSolids(input, colliders);
   for (const NavMeshObstacle* obstacle : world.findAll<NavMeshObstacle>()) {
     if (obstacle->isActiveAndEnabled()) input.obstacles.push_back(obstacle->volume());
   }
@@ -87,10 +163,7 @@ NavMeshInput NavMeshInput::fromWorld(const World& world) {
   return input;
 }
 
-std::optional<NavMeshInput> NavMeshInput::fromStagedScene(const Scene& scene) {
-  for (const Collider* collider : switchedOn<Collider>(scene)) {
-    if (collider->obstacle) return std::nullopt;
-  }
+NavMeshInput NavMeshInput::fromStagedScene(const Scene& scene) {
   NavMeshInput input;
   const Terrain* terrain = nullptr;
   for (const Terrain* t : switchedOn<Terrain>(scene)) {
@@ -102,6 +175,7 @@ std::optional<NavMeshInput> NavMeshInput::fromStagedScene(const Scene& scene) {
   if (terrain == nullptr) return input;
   terrain->heightmap->triangles(input.vertices, input.indices);
   input.waterLevel = terrain->heightmap->waterLevel();
+  addColliderSolids(input, switchedOn<Collider>(scene));
   for (const NavMeshObstacle* obstacle : switchedOn<NavMeshObstacle>(scene)) input.obstacles.push_back(obstacle->volume());
   for (const Vegetation* vegetation : switchedOn<Vegetation>(scene)) {
     addSolids(input, vegetation->solidsOver(terrain->heightmap));

@@ -1,12 +1,12 @@
 #pragma once
 // What a navigation mesh is built from: solid geometry as triangles (the ground, and static
 // colliders marked as obstacles), and obstacle volumes whose footprint is cut out of it.
-// Gathered from a scene (the terrain, the physics world's obstacle colliders and every active
-// NavMeshObstacle) or filled in by hand for tools and benchmarks.
+// Gathered from a scene (the terrain, its static colliders marked `obstacle`, every active
+// NavMeshObstacle and the vegetation's trunks and rocks) or filled in by hand for tools and
+// benchmarks.
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,10 +37,10 @@ struct NavMeshInput {
   // The terrain of the live scenes and their obstacles. Empty when there is no terrain.
   static NavMeshInput fromWorld(const World& world);
   // The same for a scene built but not yet live, as it will be when it goes live: its terrain,
-  // its obstacles and its vegetation's solids, for the objects and components switched on.
-  // Nothing when that cannot be told before it is live (it has a collider marked `obstacle`,
-  // whose shape only the physics world knows); empty when it has no terrain.
-  static std::optional<NavMeshInput> fromStagedScene(const Scene& scene);
+  // its obstacle colliders, its obstacles and its vegetation's solids, for the objects and
+  // components switched on. Equal (same hash) to fromWorld once the scene is the only live one
+  // and nothing has moved or been switched since; empty when it has no terrain.
+  static NavMeshInput fromStagedScene(const Scene& scene);
 
   [[nodiscard]] bool empty() const { return indices.empty(); }
   // Lower and upper corners of the ground and the obstacles.

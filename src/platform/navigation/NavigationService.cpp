@@ -200,9 +200,33 @@ void NavigationService::sceneUnloading(World&, Scene&) {
   recheck_ = false;
 }
 
-void NavigationService::sceneActivated(World& world, Scene&) {
+void NavigationService::sceneActivated(World& world, Scene& scene) {
+  if (!wantsMesh(world, scene)) {
+    // Nothing walks here (the menu, its creatures on show): no mesh is built or read, and none
+    // is kept from before.
+    clear();
+    report_ = {};
+    prepared_.reset();
+    recheck_ = false;
+    needed_ = false;
+    log::info("scene \"{}\": no navigation agent walks there, so no navigation mesh", scene.name());
+    return;
+  }
   bake(world);
   recheck_ = true;  // the scene's start may switch on more of it (a level's content)
+}
+
+bool NavigationService::wantsMesh(World& world, const Scene& scene) {
+  // An agent that only follows its object is there for others to go round: alone, it needs none.
+  const auto holdsWalker = [](const Scene& s) {
+    for (size_t i = 0; i < s.rootCount(); ++i) {
+      for (const NavMeshAgent* agent : s.root(i)->getComponentsInChildren<NavMeshAgent>(/*includeInactive=*/true)) {
+        if (!agent->followsObject) return true;
+      }
+    }
+    return false;
+  };
+  return holdsWalker(scene) || holdsWalker(world.keptScene());
 }
 
 bool NavigationService::hasMesh() const { return impl_->crowd != nullptr; }
@@ -244,6 +268,7 @@ void NavigationService::bake(World& world) {
   clear();
   report_ = {};
   recheck_ = false;
+  needed_ = true;
   const NavMeshInput input = NavMeshInput::fromWorld(world);
   if (input.empty()) return;
   report_.key = keyOf(input, settings_);
@@ -288,14 +313,14 @@ void NavigationService::bake(World& world) {
 
 void NavigationService::sceneStaged(World& world, Scene& scene, ScenePreparation& preparation) {
   auto* queue = world.service<ScriptThreadQueue>();
-  if (queue == nullptr) return;
-  std::optional<NavMeshInput> input = NavMeshInput::fromStagedScene(scene);
-  if (!input || input->empty()) return;  // baked, if at all, when it goes live
+  if (queue == nullptr || !wantsMesh(world, scene)) return;
+  NavMeshInput input = NavMeshInput::fromStagedScene(scene);
+  if (input.empty()) return;  // no terrain: no mesh
   const NavMeshSettings settings = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());
-  const std::uint64_t key = keyOf(*input, settings);
+  const std::uint64_t key = keyOf(input, settings);
   const std::filesystem::path file = cacheFile(world, scene.name(), key);
   // The job owns its copies; the result comes back to this service on the script thread.
-  preparation.add([this, inbox = queue->inbox(), input = std::move(*input), settings, key, file](
+  preparation.add([this, inbox = queue->inbox(), input = std::move(input), settings, key, file](
                       std::atomic<float>& progress, std::function<void()> finished) {
     const auto begin = std::chrono::steady_clock::now();
     Prepared made;
@@ -406,6 +431,11 @@ std::vector<glm::vec3> NavigationService::findPath(const glm::vec3& start, const
 void NavigationService::attach(NavMeshAgent& agent) {
   agent.service_ = this;
   agents_.push_back(&agent);
+  if (!needed_ && !agent.followsObject) {
+    // A walker made in a scene that held none: its mesh is made at the next physics step.
+    needed_ = true;
+    recheck_ = true;
+  }
   join(agent);
 }
 
@@ -583,7 +613,7 @@ void NavigationService::follow(NavMeshAgent& agent, float dt) {
 }
 
 void NavigationService::fixedStep(World& world, float dt) {
-  if (recheck_) {
+  if (recheck_ && needed_) {
     recheck_ = false;
     const NavMeshInput input = NavMeshInput::fromWorld(world);
     const NavMeshSettings settings = fixedSettings_ ? *fixedSettings_ : NavMeshSettings::fromSettings(world.settings());

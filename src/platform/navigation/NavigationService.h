@@ -3,16 +3,20 @@
 //
 // When a scene goes live the mesh is baked from the terrain, the static colliders marked as
 // obstacles and the active NavMeshObstacles (NavMeshInput::fromWorld) with the "navigation"
-// settings. Scenes switch parts of themselves on after they go live (a level's content), so at
-// the first physics step, and whenever a NavMeshObstacle is switched on or off, the inputs are
-// hashed again and the mesh re-baked if they changed. A baked mesh is cached in the data folder
-// (navcache/<scene>-<key>.navmesh) under a hash of its inputs and settings, so loading an
-// unchanged scene again reads the mesh instead of building it; the most recent few files are
-// kept. A scene loaded in the background has its mesh made while it loads: the input is read
-// from the staged scene, the mesh read or built on the loading thread and handed over through
-// the hand-over queue, and the bake when the scene goes live installs it when its inputs are
-// the same (else it bakes as above). Every physics step, after the behaviours' fixedUpdate, the crowd moves and each agent's
-// object follows.
+// settings; only for a scene that holds a NavMeshAgent that walks (not `followsObject`; on any
+// object, switched on or not, or on an object kept across loads): a scene where nothing walks
+// (the menu, its creatures on show) has no mesh, and a walker made there later brings its bake
+// at the next physics step. Scenes switch parts of themselves
+// on after they go live (a level's content), so at the first physics step, and whenever a
+// NavMeshObstacle is switched on or off, the inputs are hashed again and the mesh re-baked if
+// they changed. A baked mesh is cached in the data folder (navcache/<scene>-<key>.navmesh)
+// under a hash of its inputs and settings, so loading an unchanged scene again reads the mesh
+// instead of building it; the most recent few files are kept. A scene loaded in the background
+// has its mesh made while it loads: the input is read from the staged scene, the mesh read or
+// built on the loading thread and handed over through the hand-over queue, and the bake when
+// the scene goes live installs it when its inputs are the same (else it bakes as above). Every
+// physics step, after the behaviours' fixedUpdate, the crowd moves and each agent's object
+// follows.
 //
 // Add it before the physics service: the kinematic bodies it moves in a physics step must be
 // moved before that step is simulated (physics applies movePosition in its own fixedStep).
@@ -82,6 +86,9 @@ class NavigationService : public Service {
   // Bakes the mesh of the live scenes now (from the cache when it matches) and puts every
   // enabled agent on it. A world without terrain gets no mesh; its agents stand still.
   void bake(World& world);
+  // The scene, or the objects kept across loads, hold a NavMeshAgent that walks (one that does
+  // not only follow its object), switched on or not.
+  static bool wantsMesh(World& world, const Scene& scene);
   // Drops the mesh and the crowd; agents stay attached and rejoin at the next bake.
   void clear();
   // The scene's obstacles changed (a NavMeshObstacle switched): the inputs are checked again
@@ -119,6 +126,7 @@ class NavigationService : public Service {
   std::vector<NavMeshAgent*> agents_;  // attached (enabled) agents, in or out of the crowd
   BakeReport report_;
   bool recheck_ = false;  // hash the inputs again at the next physics step
+  bool needed_ = true;    // the live scenes want a mesh (false after one where nothing walks went live)
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/physics/SceneBounds.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/render/MeshRenderer.h"  // the mesh field: a shape by name
 
 namespace platform {
 
@@ -46,6 +47,7 @@ void registerPhysicsComponents(TypeRegistry& registry) {
       .field("height", &CapsuleCollider::height)
       .field("direction", &CapsuleCollider::direction);
   collider<MeshCollider>(registry, "MeshCollider")
+      .field("mesh", &MeshCollider::mesh)
       .field("vertices", &MeshCollider::vertices)
       .field("triangles", &MeshCollider::triangles);
   collider<TerrainCollider>(registry, "TerrainCollider");

@@ -986,32 +986,4 @@ std::vector<Ref<Collider>> PhysicsWorld::overlapSphere(const glm::vec3& center, 
   return out;
 }
 
-void PhysicsWorld::obstacleTriangles(std::vector<glm::vec3>& vertices, std::vector<unsigned>& indices) {
-  sync();
-  // Top faces counter-clockwise seen from above (normals out), like the terrain's triangles.
-  static constexpr unsigned kBox[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 5, 1, 0, 4, 5,
-                                        2, 7, 3, 2, 6, 7, 1, 6, 2, 1, 5, 6, 0, 3, 7, 0, 7, 4};
-  for (auto& owned : colliders_) {
-    ColliderEntry& e = *owned;
-    if (e.role != Role::Static || !e.collider->obstacle || e.collider->gameObject().isDestroying()) continue;
-    const btTransform& w = e.object->getWorldTransform();
-    const auto base = static_cast<unsigned>(vertices.size());
-    if (!e.meshIndices.empty()) {
-      for (size_t i = 0; i + 2 < e.meshVertices.size(); i += 3) {
-        vertices.push_back(gl(w * btVector3(e.meshVertices[i], e.meshVertices[i + 1], e.meshVertices[i + 2])));
-      }
-      for (int i : e.meshIndices) indices.push_back(base + static_cast<unsigned>(i));
-      continue;
-    }
-    btVector3 lo, hi;
-    e.shape->getAabb(btTransform::getIdentity(), lo, hi);
-    // Corners: bottom face (y = lo) 0..3, top face (y = hi) 4..7, counter-clockwise from above.
-    const btVector3 corners[8] = {{lo.x(), lo.y(), lo.z()}, {hi.x(), lo.y(), lo.z()}, {hi.x(), lo.y(), hi.z()},
-                                  {lo.x(), lo.y(), hi.z()}, {lo.x(), hi.y(), lo.z()}, {hi.x(), hi.y(), lo.z()},
-                                  {hi.x(), hi.y(), hi.z()}, {lo.x(), hi.y(), hi.z()}};
-    for (const btVector3& c : corners) vertices.push_back(gl(w * c));
-    for (unsigned i : kBox) indices.push_back(base + i);
-  }
-}
-
 }  // namespace platform

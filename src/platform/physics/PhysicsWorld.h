@@ -79,10 +79,6 @@ class PhysicsWorld : public Service {
   // Every collider that overlaps a sphere, once each.
   [[nodiscard]] std::vector<Ref<Collider>> overlapSphere(const glm::vec3& center, float radius,
                                                          const QueryFilter& filter = {});
-  // World-space triangles of the enabled, static, solid colliders marked `obstacle` (boxes
-  // exactly, spheres and capsules as their bounding boxes, meshes as they are), for navigation.
-  void obstacleTriangles(std::vector<glm::vec3>& vertices, std::vector<unsigned>& indices);
-
   // Number of collision objects in the Bullet world (bodies, static colliders, triggers).
   [[nodiscard]] int objectCount() const;
 

@@ -1,7 +1,9 @@
 // Navigation: agents walking the baked mesh, stopping and resuming, destinations off the mesh,
-// and the mesh cache surviving (and refusing) what it finds on disk.
+// the mesh cache surviving (and refusing) what it finds on disk, a scene's solid colliders read
+// alike while it loads and live, and a mesh made only where something walks.
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -11,14 +13,19 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshCache.h"
+#include "platform/navigation/NavMeshInput.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/navigation/NavigationService.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/Shapes.h"
 #include "platform/terrain/Terrain.h"
+#include "support/RunUntil.h"
 #include "support/TempContent.h"
 #include "support/TestAccess.h"
 
@@ -385,6 +392,109 @@ TEST(NavigationScene, SceneLoadBakesTheMeshAndPutsItsAgentsOnIt) {
     EXPECT_NEAR(boar->remainingDistance(), 1.5f, 0.3f) << "stops short by its stopping distance";
     EXPECT_FALSE(boar->hasPath());
   }
+}
+
+// The navigation input of a scene as it is staged, and of the world once it is live.
+class InputAtLoad : public Service {
+ public:
+  std::optional<NavMeshInput> staged;
+  std::optional<NavMeshInput> live;
+
+ private:
+  void sceneStaged(World&, Scene& scene, ScenePreparation&) override { staged = NavMeshInput::fromStagedScene(scene); }
+  void sceneActivated(World& world, Scene&) override { live = NavMeshInput::fromWorld(world); }
+};
+
+TEST(NavigationScene, AStagedScenesObstacleCollidersGiveTheInputItHasLive) {
+  test::TempContent content;
+  content.write("scenes/build.json", R"({"scenes": ["empty", "props"]})");
+  content.write("terrain/flat.json",
+                R"({"size": 40, "resolution": 21, "baseHeight": 2, "octaves": [], "rimHeight": 0, "waterLevel": -5})");
+  content.write("scenes/empty.scene.json", R"({"name": "empty", "objects": []})");
+  // Counted: a mesh by its shape's name (turned, scaled, off-centre) and a box. Not counted: a
+  // trigger, a box that moves with a body, a collider switched off, one on an inactive object,
+  // one not marked.
+  content.write("scenes/props.scene.json", R"({"name": "props", "objects": [
+      { "name": "Terrain", "components": [{ "type": "Terrain", "heightmap": "flat" }] },
+      { "name": "Cairn", "position": [5, 2, -3], "rotation": [0, 30, 10], "scale": [2, 1.5, 2],
+        "components": [{ "type": "MeshCollider", "mesh": "rock", "obstacle": true, "center": [0, 0.2, 0] }] },
+      { "name": "Wall", "position": [-6, 3, 0], "rotation": [0, 45, 0],
+        "components": [{ "type": "BoxCollider", "size": [1, 2, 8], "obstacle": true }] },
+      { "name": "Pond", "components": [{ "type": "BoxCollider", "isTrigger": true, "obstacle": true }] },
+      { "name": "Crate", "components": [{ "type": "Rigidbody" }, { "type": "BoxCollider", "obstacle": true }] },
+      { "name": "Off", "components": [{ "type": "BoxCollider", "obstacle": true, "enabled": false }] },
+      { "name": "Hidden", "active": false, "components": [{ "type": "BoxCollider", "obstacle": true }] },
+      { "name": "Fence", "components": [{ "type": "BoxCollider" }] } ]})");
+  WorldConfig config;
+  config.contentDir = content.dir();
+  World world(config);
+  registerTerrainComponents(world.registry());
+  registerPhysicsComponents(world.registry());
+  auto& probe = world.addService<InputAtLoad>();
+  world.addService<PhysicsWorld>();
+  ASSERT_TRUE(world.scenes().loadScene(0));
+  auto load = world.scenes().loadSceneAsync(1);
+  ASSERT_TRUE(test::runUntil(world, [&] { return load->isDone(); }));
+  ASSERT_TRUE(probe.staged && probe.live);
+
+  NavMeshInput ground;
+  world.activeScene().find("Terrain")->getComponent<Terrain>()->heightmap->triangles(ground.vertices, ground.indices);
+  const MeshData& rock = *shapes::named("rock");
+  EXPECT_EQ(probe.live->vertices.size(), ground.vertices.size() + rock.positions.size() + 8);
+  EXPECT_EQ(probe.live->indices.size(), ground.indices.size() + rock.indices.size() + 36);
+  EXPECT_EQ(probe.staged->hash(), probe.live->hash());
+  // The rock's first vertex where physics puts it: the object's pose applied to the scaled,
+  // off-centre shape.
+  const Transform& cairn = world.activeScene().find("Cairn")->transform();
+  const glm::vec3 expected = cairn.position() + cairn.rotation() * (glm::vec3(0, 0.2f * 1.5f, 0) + rock.positions[0] * glm::vec3(2, 1.5f, 2));
+  const glm::vec3 got = probe.live->vertices[ground.vertices.size()];
+  EXPECT_NEAR(glm::distance(got, expected), 0.0f, 1e-4f);
+}
+
+TEST(NavigationScene, AMeshIsMadeOnlyWhereAnAgentWalks) {
+  test::TempContent content;
+  test::TempContent data;
+  content.write("scenes/build.json", R"({"scenes": ["bare", "waiting"]})");
+  content.write("terrain/flat.json",
+                R"({"size": 40, "resolution": 21, "baseHeight": 2, "octaves": [], "rimHeight": 0, "waterLevel": -5})");
+  // A creature on show: its agent only stands where it is, for walkers to go round.
+  content.write("scenes/bare.scene.json", R"({"name": "bare", "objects": [
+      { "name": "Terrain", "components": [{ "type": "Terrain", "heightmap": "flat" }] },
+      { "name": "Showcase", "position": [0, 2, 0], "components": [{ "type": "NavMeshAgent", "followsObject": true }] } ]})");
+  // An agent that is not switched on yet (a level's animals) is one the scene will need.
+  content.write("scenes/waiting.scene.json", R"({"name": "waiting", "objects": [
+      { "name": "Terrain", "components": [{ "type": "Terrain", "heightmap": "flat" }] },
+      { "name": "Herd", "active": false, "children": [{ "name": "Deer", "components": [{ "type": "NavMeshAgent" }] }] } ]})");
+  WorldConfig config;
+  config.contentDir = content.dir();
+  config.dataDir = data.dir();
+  World world(config);
+  registerTerrainComponents(world.registry());
+  registerNavigationComponents(world.registry());
+  NavMeshSettings settings;
+  settings.tileSize = 32;
+  auto& nav = world.addService<NavigationService>(settings);
+
+  ASSERT_TRUE(world.scenes().loadScene(0));
+  world.runFrames(5, kStep);
+  EXPECT_FALSE(nav.hasMesh()) << "nothing walks";
+  auto* showcase = world.activeScene().find("Showcase")->getComponent<NavMeshAgent>();
+  EXPECT_FALSE(showcase->isOnNavMesh());
+  EXPECT_EQ(nav.lastBake().key, 0u) << "no mesh built or read";
+  EXPECT_FALSE(std::filesystem::exists(data.dir() / "navcache"));
+  // An agent made there later has its mesh from the next physics step on.
+  auto& deer = world.createObject("Deer");
+  deer.transform().localPosition = {3, 2, 3};
+  auto& agent = deer.addComponent<NavMeshAgent>();
+  world.runFrame(kStep);
+  EXPECT_TRUE(nav.hasMesh());
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_TRUE(showcase->isOnNavMesh()) << "the creature on show joins the crowd, for the walker to go round";
+
+  ASSERT_TRUE(world.scenes().loadScene(1));
+  EXPECT_TRUE(nav.hasMesh()) << "baked as the scene goes live, for the agents it will switch on";
+  ASSERT_TRUE(world.scenes().loadScene(0));
+  EXPECT_FALSE(nav.hasMesh()) << "and dropped for a scene where nothing walks";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/SceneManager.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/SceneBounds.h"
 #include "support/PhysicsScene.h"
@@ -24,6 +25,7 @@ TEST(PhysicsContent, ALevelFromContentFallsRestsAndReportsItsContacts) {
      "components":[{"type":"BoxCollider","isTrigger":true,"size":[6,2,6],"layer":3,"obstacle":false}]},
     {"name":"Rock","position":[8,2.5,8],"components":[{"type":"MeshCollider","obstacle":true,
       "vertices":[[0,0,0],[1,0,0],[0,0,1]],"triangles":[0,1,2]}]},
+    {"name":"Boulder","position":[-12,2,-12],"scale":2,"components":[{"type":"MeshCollider","mesh":"rock"}]},
     {"name":"Lion","tag":"Player","position":[0,6,0],"components":[
       {"type":"Rigidbody","mass":200,"drag":0.1,"angularDrag":0.5,"useGravity":true,"isKinematic":false,
        "freezePositionX":false,"freezePositionY":false,"freezePositionZ":false,
@@ -60,11 +62,16 @@ TEST(PhysicsContent, ALevelFromContentFallsRestsAndReportsItsContacts) {
   ASSERT_TRUE(physics.raycast({0, 30, 0}, {0, -1, 0}, 50, hit, pond));
   EXPECT_EQ(hit.gameObject.get(), world.find("Pond"));
 
-  std::vector<glm::vec3> vertices;
-  std::vector<unsigned> indices;
-  physics.obstacleTriangles(vertices, indices);
-  ASSERT_EQ(indices.size(), 3u) << "only the rock is marked as an obstacle";
-  EXPECT_EQ(vertices[indices[1]], glm::vec3(9, 2.5f, 8));
+  const auto* rock = world.find("Rock")->getComponent<MeshCollider>();
+  EXPECT_TRUE(rock->obstacle);
+  EXPECT_EQ(rock->vertices[1], glm::vec3(1, 0, 0));
+  // A collider made from a named shape collides as that shape at the object's scale: the "rock"
+  // shape is 1 m in radius, so the boulder's top stands above its foot and its side is solid.
+  ASSERT_TRUE(physics.raycast({-12, 30, -12}, {0, -1, 0}, 50, hit));
+  EXPECT_EQ(hit.gameObject.get(), world.find("Boulder"));
+  EXPECT_GT(hit.point.y, 2.5f);
+  ASSERT_TRUE(physics.raycast({-20, 2.5f, -12}, {1, 0, 0}, 20, hit));
+  EXPECT_EQ(hit.gameObject.get(), world.find("Boulder"));
 }
 
 TEST(PhysicsContent, KinematicBodiesSkipTheGroundAndPushDynamicOnes) {
