@@ -15,7 +15,7 @@
 //                           (the headless step alone is wildlife_bench's); items: the animals
 //
 // Each size's world is built for each repetition, outside the timing; the repetitions of all
-// sizes run interleaved (bench/scaling/ScalingReport.h), and the tables at the end give each
+// sizes run interleaved (bench/platform/scaling/ScalingReport.h), and the tables at the end give each
 // size's median and its cost per item.
 //
 //   ./build/bench/scaling/scene_scaling_bench [--smoke] [--frames-to DIR] [Google Benchmark flags]
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "FreeModeWorld.h"
+#include "PlainGlLoop.h"
 #include "ScaledContent.h"
 #include "ScalingReport.h"
 #include "animals/AnimalSpawner.h"
@@ -46,7 +47,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputService.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Vegetation.h"
 #include "platform/terrain/Terrain.h"
@@ -93,12 +93,12 @@ const platform::Vegetation& sceneVegetation(platform::World& world) {
 // triangles and draw calls of the last; the first is kept as <gFramesTo>/<shot>.png when asked.
 void timeFrames(benchmark::State& state, bench::FreeModeWorld& game, double items, const std::string& shot) {
   for (int i = 0; i < 10; ++i) game.world->runFrame(kFrame);  // shaders compiled, buffers made
-  glFinish();
+  bench::finishDrawing();
   bool first = true;
   for (auto _ : state) {
     if (first && !gFramesTo.empty()) platform::captureNextFrame(*game.world);
     game.world->runFrame(kFrame);
-    glFinish();
+    bench::finishDrawing();
     if (first && !gFramesTo.empty()) {
       state.PauseTiming();
       fs::create_directories(gFramesTo);

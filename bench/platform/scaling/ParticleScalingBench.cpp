@@ -8,10 +8,10 @@
 //                      renderer, to glFinish (sky and particles only; N = 0 is the sky alone)
 //
 // Each run first plays 3.5 s, so every effect is at its steady count; items: the particles out.
-// The repetitions of all sizes run interleaved (bench/scaling/ScalingReport.h); the tables at
+// The repetitions of all sizes run interleaved (ScalingReport.h); the tables at
 // the end give each size's median and its cost per particle.
 //
-//   ./build/bench/scaling/particle_scaling_bench [--smoke] [Google Benchmark flags]
+//   ./build/bench/platform/scaling/particle_scaling_bench [--smoke] [Google Benchmark flags]
 
 #include <benchmark/benchmark.h>
 

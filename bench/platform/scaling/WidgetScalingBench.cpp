@@ -15,7 +15,7 @@
 // Items: the widgets. The repetitions of all sizes run interleaved (ScalingReport.h); the
 // tables at the end give each size's median and its cost per widget.
 //
-//   ./build/bench/scaling/widget_scaling_bench [--smoke] [Google Benchmark flags]
+//   ./build/bench/platform/scaling/widget_scaling_bench [--smoke] [Google Benchmark flags]
 
 #include <benchmark/benchmark.h>
 
