@@ -1,7 +1,9 @@
 // The ground follow camera on the real game scene, drawn offscreen: walking into the thickest of
 // the forest and on the rim at the world's edge, the creature shows on screen in every picture
 // taken along the way (trees in front of it are thinned, trunks and the rim kept out of the
-// way). The pictures are kept as follow_<walk>_<n>.png in the test's working folder.
+// way). The pictures are kept as follow_<walk>_<n>.png in the test's working folder. So does the
+// showcase camera circling the creature in the cave's mouth, among the trees by the cave's hill
+// (showcase_<n>.png).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "scenarios/FollowCameraWalks.h"
 #include "support/TestAccess.h"
+#include "ui/GameUIManager.h"
 
 namespace {
 
@@ -68,6 +71,32 @@ TEST(FollowCameraDrawn, TheCreatureShowsInTheForestAndAtTheWorldsEdge) {
       EXPECT_GT(shown, 0.004) << "picture " << pictures - 1;
     });
     EXPECT_GE(pictures, 3);
+  }
+}
+
+TEST(ShowcaseCameraDrawn, TheCreatureShowsAllRoundItsCircleInTheCavesMouth) {
+  test::GameSceneWorld game(1, 1, 0);
+  ASSERT_TRUE(game.loaded);
+  platform::DisplayOptions options;
+  options.width = kShotWidth;
+  options.height = kShotHeight;
+  options.offscreen = true;
+  options.vsync = false;
+  platform::Display display(options);
+  platform::Renderer renderer(display);
+  game.run(2.2);
+  ASSERT_TRUE(BlendTreeController::Instance && GameUIManager::Instance);
+  test::placeCreature(game, {0, -31.5f}, 0);  // its back to the hill, as a won level 5 ends
+  game.run(0.5);
+  GameUIManager::Instance->TurnAnimCamOn();
+  game.run(1.2);  // the blend to it is over
+  // A picture every 1.5 s: a little less than a whole circle in ten.
+  for (int picture = 0; picture < 10; ++picture) {
+    std::vector<std::uint8_t> seen;
+    const double shown = creatureShown(*game.world, display, renderer, seen);
+    platform::Display::writePng("showcase_" + std::to_string(picture) + ".png", kShotWidth, kShotHeight, seen);
+    EXPECT_GT(shown, 0.004) << "picture " << picture;
+    game.run(1.5);
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Walks for the follow-camera tests on the real game scene: into the thickest of the forest and
 // along the world's edge, with the ground camera following. `CameraCheck` tells, from the
-// scene's own solids (the terrain, the trunks and the rocks), whether the camera stands outside
+// scene's own solids (the terrain, the trunks and the rocks, and every static collider the
+// physics world holds: the cave, the landmarks, the bridge), whether the camera stands outside
 // every one of them and sees the creature past all of them.
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "creature/BlendTreeController.h"
 #include "platform/core/Transform.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
@@ -81,7 +84,11 @@ inline void placeCreature(GameSceneWorld& game, glm::vec2 at, float headingDegre
 class CameraCheck {
  public:
   explicit CameraCheck(const platform::World& world)
-      : map_(*platform::Terrain::find(world)->heightmap), veg_(vegetationOf(world)) {}
+      : map_(*platform::Terrain::find(world)->heightmap), veg_(vegetationOf(world)),
+        physics_(*world.service<platform::PhysicsWorld>()) {
+    statics_.onlyStatic = true;
+    statics_.ignoreRoot = &veg_.gameObject();  // its rocks' and trunks' solids: checked by their drawn shapes
+  }
 
   static constexpr float kNear = 0.3f;  // metres: the camera's near plane; closer solids are inside the view
 
@@ -132,6 +139,24 @@ class CameraCheck {
         }
       }
     }
+    // The other static colliders (the props): none within the near plane, none across the line
+    // but those the look-at point is in.
+    for (const platform::Ref<platform::Collider>& c : physics_.overlapSphere(eye, kNear, statics_)) {
+      out << "in " << nameOf(c->gameObject()) << "; ";
+    }
+    const std::vector<platform::Ref<platform::Collider>> holding = physics_.overlapSphere(focus, 0.1f, statics_);
+    glm::vec3 from = eye;
+    for (int k = 0; k < 8; ++k) {
+      platform::RaycastHit hit;
+      const float left = glm::length(to - from);
+      if (left < 0.01f || !physics_.raycast(from, to - from, left, hit, statics_)) break;
+      if (std::none_of(holding.begin(), holding.end(), [&](const auto& h) { return h.get() == hit.collider.get(); })) {
+        out << "the creature is behind " << nameOf(*hit.gameObject) << " at " << hit.point.x << "," << hit.point.y
+            << "," << hit.point.z << "; ";
+        break;
+      }
+      from = hit.point + glm::normalize(to - eye) * 0.01f;
+    }
     return out.str();
   }
 
@@ -141,8 +166,15 @@ class CameraCheck {
            glm::length(glm::vec2(p.x - t.base.x, p.z - t.base.z)) < t.radius + margin;
   }
 
+  // A collider's object with its parent's name: the props' colliders are children named "Solid".
+  static std::string nameOf(const platform::GameObject& o) {
+    return o.parent() != nullptr ? o.parent()->name() + "/" + o.name() : o.name();
+  }
+
   const platform::Heightmap& map_;
   const platform::Vegetation& veg_;
+  platform::PhysicsWorld& physics_;
+  platform::QueryFilter statics_;
 };
 
 // The walks: through the forest, turning both ways; north along the foot of the rim at the

@@ -867,6 +867,7 @@ bool PhysicsWorld::passes(const ColliderEntry& e, const QueryFilter& filter) con
   const GameObject& o = c->gameObject();
   if (o.isDestroying()) return false;
   if (e.isTrigger() && !filter.includeTriggers) return false;
+  if (filter.onlyStatic && e.role != Role::Static) return false;
   const int layer = std::clamp(c->layer, 0, 31);
   if (((filter.layerMask >> layer) & 1u) == 0) return false;
   if (!filter.tag.empty() && o.tag() != filter.tag) return false;
@@ -882,6 +883,17 @@ bool PhysicsWorld::passes(const ColliderEntry& e, const QueryFilter& filter) con
 }
 
 namespace {
+// Whether a collision object may hold a collider a query's filter lets through, told before
+// Bullet tests its shape against the query's: a lone collider by the filter (`passes`), a body
+// unless the filter asks for static colliders only (its parts are told apart once touched).
+template <class Passes>
+bool mayPass(const btBroadphaseProxy* proxy, const QueryFilter& filter, Passes passes) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (object == nullptr || object->getUserPointer() == nullptr) return true;
+  if (object->getUserIndex() == kUserCollider) return passes(*static_cast<const ColliderEntry*>(object->getUserPointer()));
+  return !filter.onlyStatic;
+}
+
 void fillHit(RaycastHit& hit, ColliderEntry& e, const btVector3& point, const btVector3& normal, float distance) {
   hit.point = gl(point);
   hit.normal = glm::normalize(gl(normal));
@@ -907,6 +919,10 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
         : ClosestRayResultCallback(a, b), self(s), filter(f) {
       m_collisionFilterGroup = kQuery;
       m_collisionFilterMask = -1;
+    }
+    [[nodiscard]] bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return ClosestRayResultCallback::needsCollision(proxy) &&
+             mayPass(proxy, *filter, [&](const ColliderEntry& e) { return self->passes(e, *filter); });
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       ColliderEntry* e = colliderFor(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
@@ -937,6 +953,10 @@ bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::
         : ClosestConvexResultCallback(a, b), self(s), filter(f) {
       m_collisionFilterGroup = kQuery;
       m_collisionFilterMask = -1;
+    }
+    [[nodiscard]] bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return ClosestConvexResultCallback::needsCollision(proxy) &&
+             mayPass(proxy, *filter, [&](const ColliderEntry& e) { return self->passes(e, *filter); });
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
       ColliderEntry* e =
@@ -969,6 +989,10 @@ std::vector<Ref<Collider>> PhysicsWorld::overlapSphere(const glm::vec3& center, 
     Callback(const PhysicsWorld* s, const QueryFilter* f, const btCollisionObject* p) : self(s), filter(f), probe(p) {
       m_collisionFilterGroup = kQuery;
       m_collisionFilterMask = -1;
+    }
+    [[nodiscard]] bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return ContactResultCallback::needsCollision(proxy) &&
+             mayPass(proxy, *filter, [&](const ColliderEntry& e) { return self->passes(e, *filter); });
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {

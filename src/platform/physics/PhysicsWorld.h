@@ -60,6 +60,7 @@ struct QueryFilter {
   std::vector<std::string> ignoreTags;      // never objects with these tags
   bool includeTriggers = false;
   const GameObject* ignoreRoot = nullptr;   // skip this object and everything below it
+  bool onlyStatic = false;                  // only solid colliders of no rigidbody (scenery; not the terrain)
 };
 
 class PhysicsWorld : public Service {

@@ -25,19 +25,27 @@ glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to) {
 
 float smoothstep01(float t) { return t * t * (3 - 2 * t); }
 
+constexpr float kCutOver = 1.0f;  // metres a solid would push a gliding camera by, beyond which it cuts
+
 }  // namespace
 
 void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
   Transform& t = cam.transform();
   GameObject* follow = cam.follow.get();
   GameObject* lookAt = cam.lookAt.get();
-  glm::vec3 position = t.position();
-  const bool avoid = cam.avoidObstacles && follow != nullptr;
+  // A follow camera's spot is worked out here and kept on its object. A camera without one (a
+  // showcase camera a script circles) keeps its object's pose as the spot it wants; it is filmed
+  // from there, or, when that is in a solid or the look-at point is hidden, from clear of them.
+  const bool avoid = cam.avoidObstacles && (follow != nullptr || lookAt != nullptr);
   const glm::vec3 pivot =
-      (lookAt != nullptr ? lookAt->transform().position() : (follow != nullptr ? follow->transform().position() : position)) +
+      (lookAt != nullptr ? lookAt->transform().position() : (follow != nullptr ? follow->transform().position() : t.position())) +
       cam.lookAtOffset;
   std::optional<CameraObstacles> obstacles;
-  if (avoid) obstacles.emplace(world, pivot, glm::length(cam.followOffset) + cam.clearance + 1);
+  if (avoid) {
+    const float reach = follow != nullptr ? glm::length(cam.followOffset) : glm::length(t.position() - pivot);
+    obstacles.emplace(world, pivot, reach + cam.clearance + 1);
+  }
+  glm::vec3 position = t.position();
   if (follow != nullptr) {
     const Transform& ft = follow->transform();
     const glm::vec3 fwd = ft.forward();
@@ -51,13 +59,20 @@ void CameraBrain::place(World& world, VirtualCamera& cam, float dt) {
     } else {
       position = glm::mix(position, desired, 1.0f - std::exp(-dt / cam.damping));
     }
+    if (avoid) {
+      const glm::vec3 kept = obstacles->place(pivot, position, cam.clearance);
+      // Gliding between two clear spots through a solid's shadow (round the tower the line went
+      // past): it cuts to the spot it wants rather than creep along the solid's face.
+      position = glm::distance(kept, position) > kCutOver ? desired : kept;
+    }
+  } else if (avoid) {
+    position = obstacles->place(pivot, position, cam.clearance);
   }
-  if (avoid) position = obstacles->place(pivot, position, cam.clearance);
-  glm::quat rotation = t.rotation();
-  if (lookAt != nullptr) rotation = lookRotation(position, pivot);
   cam.needsSnap = false;
-  t.setPosition(position);
-  t.setRotation(rotation);
+  cam.shotPosition = position;
+  cam.shotRotation = lookAt != nullptr ? lookRotation(position, pivot) : t.rotation();
+  if (follow != nullptr) t.setPosition(position);
+  if (lookAt != nullptr) t.setRotation(lookRotation(t.position(), pivot));
 }
 
 void CameraBrain::lateFrame(World& world, float /*dt*/) {
@@ -93,9 +108,8 @@ void CameraBrain::lateFrame(World& world, float /*dt*/) {
     blendLeft_ = std::max(0.0f, blendLeft_ - dt);
   }
   if (main == nullptr) return;
-  const Transform& target = best->transform();
-  glm::vec3 position = target.position();
-  glm::quat rotation = target.rotation();
+  glm::vec3 position = best->shotPosition;
+  glm::quat rotation = best->shotRotation;
   float fov = best->fieldOfView;
   if (blendLeft_ > 0 && blendLength_ > 0) {
     const float k = smoothstep01(1.0f - blendLeft_ / blendLength_);

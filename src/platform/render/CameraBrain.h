@@ -1,6 +1,6 @@
 #pragma once
 // The camera brain: after the scripts' lateUpdate it places every live virtual camera (follow,
-// look-at, damping; a follow camera kept out of the ground, the world's edge, rocks and trunks
+// look-at, damping; kept out of the ground, the world's edge, rocks, trunks and the static props
 // with a clear line to what it films: CameraObstacles), picks the live one, blends to it over
 // its blendSeconds when it changes, and moves the main camera there. Runs headless too, so
 // scripts that read the main camera's pose see the same thing with or without a window.

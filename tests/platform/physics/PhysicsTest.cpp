@@ -305,6 +305,19 @@ TEST(PhysicsQueries, RaySphereAndOverlapSeeWhatTheFilterAllows) {
   ASSERT_EQ(near.size(), 1u);
   EXPECT_EQ(&near[0]->gameObject(), &water);
   EXPECT_EQ(s.physics.overlapSphere({5, 30, 5}, 0.2f).size(), 1u);
+
+  // Only the scenery: a static solid below the body and the lake, and nothing else on the way
+  // down (not the body, not the trigger, not the terrain).
+  GameObject& ledge = s.box("Ledge", {5, 15, 5}, {2, 1, 2}, false);
+  QueryFilter scenery;
+  scenery.onlyStatic = true;
+  ASSERT_TRUE(s.physics.raycast({5, 40, 5}, {0, -1, 0}, 100, hit, scenery));
+  EXPECT_EQ(hit.gameObject.get(), &ledge);
+  ASSERT_TRUE(s.physics.sphereCast({5, 40, 5}, 0.5f, {0, -1, 0}, 100, hit, scenery));
+  EXPECT_EQ(hit.gameObject.get(), &ledge);
+  EXPECT_FALSE(s.physics.raycast({12, 40, 12}, {0, -1, 0}, 100, hit, scenery)) << "the terrain is not scenery";
+  EXPECT_TRUE(s.physics.overlapSphere({5, 30, 5}, 0.2f, scenery).empty()) << "nor is the body";
+  EXPECT_EQ(s.physics.overlapSphere({5, 15.4f, 5}, 0.2f, scenery).size(), 1u);
 }
 
 }  // namespace
