@@ -41,9 +41,10 @@ case "$check" in
     ;;
   plays_an_input_script)
     # The fire-breath demo presses its buttons when they take presses (no warning); a script
-    # with a step that does nothing is refused with one line naming the file and the step.
+    # with a step that does nothing is refused with one line naming the file and the step. No
+    # adverts: the advert network's own lines may report a network error now and then.
     src=$(dirname "$0")/../../content
-    "$game" --headless --mode free --creature 0 --input-script "$src/demos/fire_breath.input.json" --game-seconds 3.5 --fast \
+    "$game" --headless --no-ads --mode free --creature 0 --input-script "$src/demos/fire_breath.input.json" --game-seconds 3.5 --fast \
       --data-dir "$work/data" 2>"$work/err"
     if grep -Eiq 'error|warning' "$work/err"; then cat "$work/err"; echo "the script's presses went wrong"; exit 1; fi
     printf '{"steps": [{"at": 1}]}' >"$work/bad.json"
