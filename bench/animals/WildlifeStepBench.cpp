@@ -38,7 +38,7 @@ void BM_WildlifeStep(benchmark::State& state) {
   const int animals = static_cast<int>(state.range(0));
   std::optional<bench::FreeModeWorld> game;
   try {
-    game.emplace(bench::FreeModeOptions{.animals = animals, .drawing = platform::Drawing::None, .dataDir = {}});
+    game.emplace(bench::FreeModeOptions{.animals = animals, .drawing = platform::Drawing::None, .dataDir = {}, .contentDir = {}});
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;

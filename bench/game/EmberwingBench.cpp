@@ -270,7 +270,7 @@ void stepFigures(const Sizes& sizes, const fs::path& data) {
   if (sizes.startUp) counts.emplace_back(std::nullopt);  // the content's own herds (not in a smoke run)
   for (int n : sizes.animals) counts.emplace_back(n);
   for (const std::optional<int>& n : counts) {
-    bench::FreeModeWorld game({.animals = n, .drawing = platform::Drawing::None, .dataDir = data});
+    bench::FreeModeWorld game({.animals = n, .drawing = platform::Drawing::None, .dataDir = data, .contentDir = {}});
     game.settle(3.0, kStep);
     bench::Hunter hunter(game);
     stepRun(game, hunter, sizes.steps / 4);  // the hunt under way
@@ -286,7 +286,7 @@ void stepFigures(const Sizes& sizes, const fs::path& data) {
 // ---- drawing ---------------------------------------------------------------------------------
 
 void drawnFigures(const Sizes& sizes, const fs::path& data) {
-  bench::FreeModeWorld game({.animals = std::nullopt, .drawing = platform::Drawing::Offscreen, .dataDir = data});
+  bench::FreeModeWorld game({.animals = std::nullopt, .drawing = platform::Drawing::Offscreen, .dataDir = data, .contentDir = {}});
   auto* display = game.world->service<platform::Display>();
   auto* renderer = game.world->service<platform::Renderer>();
   if (display == nullptr || renderer == nullptr) throw std::runtime_error("the drawn world has no display");

@@ -67,7 +67,7 @@ void scaleHerds(AnimalSpawner& spawner, int total) {
 
 FreeModeWorld::FreeModeWorld(const FreeModeOptions& options) {
   game::WorldOptions w;
-  w.contentDir = EMBERWING_CONTENT_DIR;
+  w.contentDir = options.contentDir.empty() ? std::filesystem::path(EMBERWING_CONTENT_DIR) : options.contentDir;
   if (options.dataDir.empty()) {
     scratch = std::make_unique<ScratchDir>("bench");
     w.dataDir = scratch->path;

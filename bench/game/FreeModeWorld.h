@@ -41,6 +41,7 @@ struct FreeModeOptions {
   std::optional<int> animals;                                // nullopt: the content's own herds
   platform::Drawing drawing = platform::Drawing::None;       // Offscreen draws at 1280×720
   std::filesystem::path dataDir;                             // empty: a scratch folder
+  std::filesystem::path contentDir;                          // empty: the game's content
 };
 
 class FreeModeWorld {

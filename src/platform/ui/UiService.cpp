@@ -296,12 +296,15 @@ void UiService::focus(InputField* field) {
 
 Button* UiService::padFocus() const { return dynamic_cast<Button*>(padFocus_.get()); }
 
+bool UiService::padReachable(const UiElement& e, const Button* b) const {
+  return b != nullptr && b->interactable && e.canvas != nullptr && e.canvas->padNavigation && handlerAt(e.screen.center()) == b;
+}
+
 std::vector<Button*> UiService::reachableButtons() const {
   std::vector<Button*> out;
   for (const UiElement& e : elements_) {
     Button* b = enabledComponent<Button>(*e.object);
-    if (b == nullptr || !b->interactable || e.canvas == nullptr || !e.canvas->padNavigation) continue;
-    if (handlerAt(e.screen.center()) == b) out.push_back(b);
+    if (padReachable(e, b)) out.push_back(b);
   }
   return out;
 }
@@ -312,9 +315,17 @@ Button* UiService::navigate(const InputService& input) {
       {PadButton::DpadDown, {0, 1}},
       {PadButton::DpadLeft, {-1, 0}},
       {PadButton::DpadRight, {1, 0}}};
-  const std::vector<Button*> reachable = reachableButtons();
+  // The focus holds while a pointer could press its button: one test a frame. The list of every
+  // such button (a test each, and each test a pass over the elements) is made only on a frame
+  // the D-pad is pressed, so a frame without one costs in step with the widgets, not their square.
   Button* current = padFocus();
-  if (current != nullptr && std::find(reachable.begin(), reachable.end(), current) == reachable.end()) current = nullptr;
+  if (current != nullptr) {
+    const UiElement* e = find(current->gameObject());
+    if (e == nullptr || enabledComponent<Button>(current->gameObject()) != current || !padReachable(*e, current)) current = nullptr;
+  }
+  const bool moved = std::any_of(std::begin(kDirections), std::end(kDirections),
+                                 [&](const auto& d) { return input.getPadButtonDown(d.first); });
+  const std::vector<Button*> reachable = moved ? reachableButtons() : std::vector<Button*>{};
   for (const auto& [pad, direction] : kDirections) {
     if (!input.getPadButtonDown(pad) || reachable.empty()) continue;
     if (current == nullptr) {

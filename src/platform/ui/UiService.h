@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -113,11 +114,13 @@ class UiService : public Service {
   Button* navigate(const InputService& input);
   // Buttons of navigable canvases that a pointer at their centre would press now.
   [[nodiscard]] std::vector<Button*> reachableButtons() const;
+  // Whether b, the button of element e, is one of those.
+  [[nodiscard]] bool padReachable(const UiElement& e, const Button* b) const;
   void focus(InputField* field);
 
   glm::vec2 window_{1920, 1080};
   std::vector<UiElement> elements_;
-  std::map<const GameObject*, size_t> index_;   // object → its element in elements_
+  std::unordered_map<const GameObject*, size_t> index_;  // object → its element in elements_
   std::map<std::int64_t, Capture> captures_;    // pointer id → what it pressed
   Ref<Component> focused_;                      // the text field being edited
   Ref<Component> padFocus_;                     // the button the D-pad focused

@@ -59,6 +59,37 @@ TEST(UiPress, TheTopmostObjectTakesThePressAndAPanelOverButtonsBlocksThem) {
   EXPECT_EQ(Calls::journal.size(), 2u);
 }
 
+// The D-pad's focus holds only while a finger could press its button: a panel over it, or the
+// button refusing presses, lets it go (the focus is tested every frame, without a D-pad press),
+// and "a" then presses nothing.
+TEST(UiPadNavigation, TheFocusLetsGoOfAButtonCoveredOrRefusing) {
+  test::UiWorld t;
+  t.component<Canvas>("Canvas").padNavigation = true;
+  const auto pad = [&t](PadButton button) {
+    t.input->scripted().padButtonDown(button);
+    t.frame();
+    t.input->scripted().padButtonUp(button);
+    t.frame();
+  };
+  Button& play = t.component<Button>("Canvas/PlayButton");
+  pad(PadButton::DpadDown);
+  ASSERT_EQ(t.ui->padFocus(), &play) << "the first press focuses the one button a finger could press";
+  t.object("Canvas/Cover").setActive(true);
+  t.frame();
+  EXPECT_EQ(t.ui->padFocus(), nullptr) << "a panel covers it";
+  pad(PadButton::A);
+  EXPECT_TRUE(Calls::journal.empty());
+  t.object("Canvas/Cover").setActive(false);
+  t.frame();
+  EXPECT_EQ(t.ui->padFocus(), nullptr) << "uncovered, it waits for the next D-pad press";
+  pad(PadButton::DpadDown);
+  pad(PadButton::A);
+  EXPECT_EQ(Calls::journal.size(), 2u) << "\"a\" presses the focused button";
+  play.interactable = false;
+  t.frame();
+  EXPECT_EQ(t.ui->padFocus(), nullptr) << "it refuses presses";
+}
+
 TEST(UiPress, AButtonIsPressedOnlyWhenReleasedOverIt) {
   test::UiWorld t;
   auto* button = &t.component<Button>("Canvas/PlayButton");
