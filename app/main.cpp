@@ -6,6 +6,10 @@
 //   emberwing --scene 2 --screenshot shot.png --game-seconds 2
 //   emberwing --mode career --level 2 --creature 1
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>  // mallopt
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +90,18 @@ fs::path defaultContentDir(const char* argv0) {
   return fs::path(EMBERWING_CONTENT_DIR);
 }
 
+// Large blocks (64 KB and up) get their own pages from the system and give them back when freed.
+// By default glibc raises that limit to the largest block freed so far, so blocks whose size
+// changes from frame to frame (such as the vertex data the drawing hands the GL driver) then come
+// from the main heap and leave it fragmented: a drawn run grew by 16 MB over its first ten
+// minutes. Setting the limit once keeps it where it is (docs/performance.md, "Memory").
+void keepLargeBlocksOffTheHeap() {
+#if defined(M_MMAP_THRESHOLD)  // glibc
+  constexpr int kLargeBlockBytes = 64 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
+}
+
 // A start straight into the game (--mode, --level, --creature, or --scene 2).
 bool startsInGame(const app::CommandLine& line) {
   return line.sceneFile.empty() &&
@@ -96,6 +112,7 @@ bool startsInGame(const app::CommandLine& line) {
 
 int main(int argc, char** argv) {
   const auto begun = std::chrono::steady_clock::now();
+  keepLargeBlocksOffTheHeap();
   const app::ParsedCommandLine parsed = app::parseCommandLine(argc, argv);
   if (!parsed.line) {
     if (parsed.exitCode == 0) std::fputs(parsed.message.c_str(), stdout);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -75,13 +74,6 @@ std::string unescape(std::string_view s) {
 std::string f9(float v) { return fmt::format("{:.9g}", v); }
 std::string d17(double v) { return fmt::format("{:.17g}", v); }
 
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
 }  // namespace
 
 std::string hex(std::uint64_t value) { return fmt::format("{:016x}", value); }
@@ -130,7 +122,7 @@ RunRecord RunRecord::read(const fs::path& file) {
   std::map<std::size_t, Frame> byFrame;
   while (std::getline(in, line)) {
     ++number;
-    const auto w = words(line);
+    const auto w = platform::InputService::words(line);
     if (w.empty() || w[0].starts_with('#')) continue;
     try {
       if (!header) {

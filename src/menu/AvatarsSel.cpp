@@ -11,13 +11,18 @@ constexpr int kDialogShown = 2;          // "firstTime" once the dialog has open
 }  // namespace
 
 void AvatarsSel::start() {
-  LoadStats();
   auto& saved = platform::KeyValueStore::of(world());
-  if (saved.getInt("firstTime", 0) <= 0) {
+  // The first run saves the framed avatar and "firstTime" in one commit: a run killed between
+  // two would leave one without the other.
+  platform::KeyValueStore::Transaction together(saved);
+  LoadStats();
+  const bool firstRun = saved.getInt("firstTime", 0) <= 0;
+  if (firstRun) {
     saved.setInt("firstTime", kDialogShown);
     saved.save();
-    openDialog();
   }
+  together.commit();
+  if (firstRun) openDialog();
 }
 
 void AvatarsSel::openDialog() {

@@ -86,8 +86,9 @@ int intValue(const SavedFile& save, const std::string& key, int missing = -1) {
 }
 
 // The keys the scenarios' expectations read.
-const std::vector<std::string> kCheckedKeys = {"Coins",  "firstTimeUpdate", "ModeToPlay",  "SelectedPlayer", "Cars0",
-                                               "Cars1",  "lvlunlock",       "hasFreeSpin", "spinPrizeOwed"};
+const std::vector<std::string> kCheckedKeys = {"Coins",       "firstTimeUpdate", "ModeToPlay", "SelectedPlayer",
+                                               "Cars0",       "Cars1",           "lvlunlock",  "hasFreeSpin",
+                                               "spinPrizeOwed", "firstTime",     "SelectedAvatar"};
 
 // The commit log: commit numbers in order, and the values every logged commit left.
 struct CommitLog {
@@ -226,7 +227,31 @@ constexpr int kCoinsBeforeLevel3 = kStartingGrant;
 int level3Winnings(const SavedFile& save) { return intValue(save, "Coins") - kCoinsBeforeLevel3; }
 
 const Scenario kScenarios[] = {
-    {"FirstStart", {"--game-seconds", "3"}, grantPaidOnce},  // the splash screen, then the menu
+    // The splash screen, then the menu, whose profile saves the avatar with "firstTime".
+    {.name = "FirstStart",
+     .args = {"--game-seconds", "3"},
+     .whenPlayed =
+         [](const SavedFile& save) {
+           grantPaidOnce(save);
+           EXPECT_EQ(intValue(save, "firstTime"), 2);
+           EXPECT_EQ(intValue(save, "SelectedAvatar"), 0);
+           EXPECT_EQ(commitsWith(save, "firstTime=int:2"), 1);
+           for (const std::string& line : save.commits) {
+             if (line.find(" firstTime=") != std::string::npos)
+               EXPECT_NE(line.find(" SelectedAvatar="), std::string::npos) << "one commit: " << line;
+           }
+         },
+     .whenKilled =
+         [](const SavedFile& killed, const SavedFile&) {
+           EXPECT_EQ(killed.values.count("firstTime"), killed.values.count("SelectedAvatar"))
+               << "the first run's profile is saved whole or not at all";
+         },
+     .whenPlayedAgain =
+         [](const SavedFile&, const SavedFile& again, const SavedFile&) {
+           grantPaidOnce(again);
+           EXPECT_EQ(intValue(again, "firstTime"), 2);
+           EXPECT_EQ(intValue(again, "SelectedAvatar"), 0);
+         }},
     {"FreeModeStart", {"--mode", "free", "--creature", "0", "--game-seconds", "1"}, [](const SavedFile& save) {
        grantPaidOnce(save);
        EXPECT_EQ(intValue(save, "ModeToPlay"), 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -19,26 +20,14 @@
 #include "platform/terrain/Heightmap.h"
 #include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
-#include "scenarios/GameSceneWorld.h"
+#include "scenarios/FreeModeCreature.h"
 #include "scenarios/WildlifeWorld.h"
 #include "ui/GameUIManager.h"
 
 namespace {
 
-// Free mode with the first creature, its controls on and standing on the ground.
-struct FreeModeGame : ::testing::Test {
-  FreeModeGame() : game(1, 1, 0) {}
-  void SetUp() override {
-    ASSERT_TRUE(game.loaded);
-    game.run(2.2);
-    ASSERT_TRUE(BlendTreeController::Instance);
-    creature = BlendTreeController::Instance.get();
-    ASSERT_TRUE(creature->IsGrounded);
-  }
-  float groundBelow() const {
-    const glm::vec3 p = creature->transform().position();
-    return platform::Terrain::find(*game.world)->heightmap->height(p.x, p.z);
-  }
+struct FreeModeGame : test::FreeModeCreature {
+  float groundBelow() const { return ground(creature->transform().position()).y; }
   bool pressFly() const { return GameUIManager::Instance->FlyButton->press(); }
   // Heading in degrees, growing as the creature turns right (seen from above).
   float heading() const {
@@ -52,9 +41,6 @@ struct FreeModeGame : ::testing::Test {
     ASSERT_TRUE(creature->IsFlying);
     ASSERT_FALSE(creature->IsGrounded);
   }
-
-  test::GameSceneWorld game;
-  BlendTreeController* creature = nullptr;
 };
 
 TEST_F(FreeModeGame, HoldingForwardExhaustsStaminaAndRunningResumesOnlyAboveHalf) {
@@ -336,5 +322,53 @@ TEST_P(WestSlope, TheCreatureWalksItAtItsPace) {
 INSTANTIATE_TEST_SUITE_P(Headings, WestSlope,
                          ::testing::Values(SlopeWalk{{-76, -47}, 90}, SlopeWalk{{-70, -47}, 270},
                                            SlopeWalk{{-90, -42}, 90}, SlopeWalk{{-86, -44}, 0}));
+
+// Deep water: walked into, then flown out of at full stick. The creature never sinks below the
+// ground under the water, and comes up out of it. Under the ravine's steep east bank the flight
+// once carried it through the bank, under the landscape and down to the world's floor, where it
+// stayed even flying.
+struct DeepWater {
+  const char* name;
+  glm::vec2 from;
+  float heading;       // degrees, 0 facing −Z, 90 facing +X
+  double walkSeconds;  // walked in before the take-off
+};
+
+void PrintTo(const DeepWater& water, std::ostream* os) { *os << water.name; }
+
+class DeepWaterFlight : public ::testing::TestWithParam<DeepWater> {};
+
+TEST_P(DeepWaterFlight, TheCreatureStaysOnTheBedAndFliesOut) {
+  const DeepWater water = GetParam();
+  test::WildlifeWorld w;
+  w.game.run(1.7);  // the controls come on 2 s into free mode
+  w.placeCreature(water.from, water.heading);
+  w.game.run(0.3);
+  const platform::Heightmap& map = *platform::Terrain::find(*w.game.world)->heightmap;
+  constexpr float kMiddle = 1.0f;  // metres from the creature's feet up to the middle of its body
+  float lowest = 1e9f;  // metres of the body's middle above the ground under it, the least seen
+  const auto watch = [&](double seconds) {
+    for (int f = 0; f < static_cast<int>(seconds / test::kFrame); ++f) {
+      w.game.run(test::kFrame);
+      const glm::vec3 middle = w.creaturePosition() + glm::vec3(0, kMiddle, 0);
+      lowest = std::min(lowest, middle.y - map.height(middle.x, middle.z));
+    }
+  };
+  w.game.input->scripted().holdAxis("Vertical", 1.0f);
+  watch(water.walkSeconds);
+  ASSERT_LT(w.creaturePosition().y, map.waterLevel() - 4) << "in deep water";
+  ASSERT_TRUE(GameUIManager::Instance->FlyButton->press());
+  watch(5);
+  EXPECT_GE(lowest, 0.0f);
+  const glm::vec3 p = w.creaturePosition();
+  EXPECT_TRUE(w.creature->IsFlying);
+  EXPECT_GT(p.y, map.waterLevel() + 10) << "flown out, at (" << p.x << ", " << p.y << ", " << p.z << ")";
+  EXPECT_GT(p.y, map.height(p.x, p.z));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, DeepWaterFlight,
+                         ::testing::Values(DeepWater{"TheLakeWestOf75", {70, -99}, 100, 4},
+                                           DeepWater{"TheRavineUnderItsEastBank", {-133.2f, 196.8f}, 94, 0.5}),
+                         [](const ::testing::TestParamInfo<DeepWater>& p) { return std::string(p.param.name); });
 
 }  // namespace

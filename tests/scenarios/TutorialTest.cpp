@@ -8,6 +8,7 @@
 #include <string>
 
 #include "level/GameManager.h"
+#include "level/TimeManager.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "scenarios/TutorialPlayer.h"
 #include "ui/GameUIManager.h"
@@ -122,6 +123,10 @@ TEST_F(Tutorial, PlayedThroughItUnlocksLevelTwoOnce) {
   EXPECT_EQ(unlocked(), 2);
   game.run(6);
   EXPECT_EQ(unlocked(), 2);
+  // The tutorial loads its 1500 s, but nothing on level 1 starts the count: no countdown shown.
+  EXPECT_FALSE(TimeManager::IstimeStart);
+  EXPECT_EQ(TimeManager::TotalTime, 1500);
+  EXPECT_EQ(game.object("HUD/TimerText").getComponent<platform::Text>()->text, "");
   // One finish in the analytics log: tutorial begun once, completed once, level 1 ended once.
   auto& sdk = *game.world->service<platform::analytics::LocalAnalytics>();
   sdk.obtainDefaultInstance();  // makes the SDK ready: what waited is written

@@ -19,27 +19,13 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/terrain/Heightmap.h"
-#include "platform/terrain/Terrain.h"
 #include "platform/ui/Widgets.h"
-#include "scenarios/GameSceneWorld.h"
+#include "scenarios/FreeModeCreature.h"
 #include "ui/GameUIManager.h"
 
 namespace {
 
-struct WorldContacts : ::testing::Test {
-  WorldContacts() : game(1, 1, 0) {}
-  void SetUp() override {
-    ASSERT_TRUE(game.loaded);
-    game.run(2.2);
-    ASSERT_TRUE(BlendTreeController::Instance);
-    creature = BlendTreeController::Instance.get();
-    ASSERT_TRUE(creature->IsGrounded);
-  }
-  glm::vec3 ground(glm::vec3 at) const {
-    at.y = platform::Terrain::find(*game.world)->heightmap->height(at.x, at.z);
-    return at;
-  }
+struct WorldContacts : test::FreeModeCreature {
   glm::vec3 ahead(float metres) const {
     const platform::Transform& t = creature->transform();
     return ground(t.position() + t.forward() * metres);
@@ -75,9 +61,6 @@ struct WorldContacts : ::testing::Test {
     return t;
   }
   GameUIManager& ui() const { return *GameUIManager::Instance; }
-
-  test::GameSceneWorld game;
-  BlendTreeController* creature = nullptr;
 };
 
 // A second food touched before eating replaces the first; eating takes the second.

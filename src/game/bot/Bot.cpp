@@ -36,6 +36,7 @@ constexpr float kCompanionFetch = 45;  // metres: farther than this, the creatur
 constexpr float kPastHome = 18;        // metres past home's centre the creature leads the companion
 constexpr float kNearHome = 16;        // metres from home's centre where the leading through begins
 constexpr double kLeadWait = 4;        // seconds to stand at each mark for the companion
+constexpr double kLeadLegGiveUp = 12;  // seconds a leg to a mark may take: one behind a rock or a trunk is given up
 
 }  // namespace
 
@@ -204,19 +205,30 @@ void Bot::leadStep(platform::World& world, const Sight& sight, const Goal& goal)
     atHome_ = true;
     leadBeyond_ = true;
     leadWaitSince_ = -1;
+    leadLegSince_ = sight.now;
     glm::vec2 away(home.x - goal.companion.x, home.z - goal.companion.z);
     leadAway_ = glm::length(away) > 0.5f ? glm::normalize(away) : glm::vec2(0, 1);
   }
   const glm::vec3 mark = leadBeyond_ ? home + glm::vec3(leadAway_.x, 0, leadAway_.y) * kPastHome : home;
-  if (hands_.goTo(world, sight, mark, 1, false)) {
-    if (leadWaitSince_ < 0) leadWaitSince_ = sight.now;
-    if (sight.now - leadWaitSince_ > kLeadWait) {
+  if (!hands_.goTo(world, sight, mark, 1, false)) {
+    // A mark the creature cannot get to (held off by a rock or a trunk) would keep it outside
+    // home for good: the other leg instead, and the next leg out goes a quarter turn round.
+    if (sight.now - leadLegSince_ > kLeadLegGiveUp) {
+      if (leadBeyond_) leadAway_ = glm::vec2(-leadAway_.y, leadAway_.x);
       leadBeyond_ = !leadBeyond_;
       leadWaitSince_ = -1;
-      // The next leg out leads away from where the companion stands now.
-      glm::vec2 away(home.x - goal.companion.x, home.z - goal.companion.z);
-      if (glm::length(away) > 0.5f) leadAway_ = glm::normalize(away);
+      leadLegSince_ = sight.now;
     }
+    return;
+  }
+  if (leadWaitSince_ < 0) leadWaitSince_ = sight.now;
+  if (sight.now - leadWaitSince_ > kLeadWait) {
+    leadBeyond_ = !leadBeyond_;
+    leadWaitSince_ = -1;
+    leadLegSince_ = sight.now;
+    // The next leg out leads away from where the companion stands now.
+    glm::vec2 away(home.x - goal.companion.x, home.z - goal.companion.z);
+    if (glm::length(away) > 0.5f) leadAway_ = glm::normalize(away);
   }
 }
 

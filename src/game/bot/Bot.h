@@ -62,6 +62,7 @@ class Bot {
   bool leadBeyond_ = true;       // leading: aiming past home (true) or at its centre
   glm::vec2 leadAway_{0, 1};     // leading: the flat direction of the leg past home
   double leadWaitSince_ = -1;    // leading: when the creature began waiting at its mark
+  double leadLegSince_ = -1;     // leading: when the creature set off for its mark
   std::optional<float> allowed_; // the countdown when the level began, seconds
   std::optional<int> coinsAtStart_;
   double startedAt_ = 0;         // seconds of play when the game scene first showed

@@ -11,12 +11,23 @@
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipStream.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
 namespace platform {
+
+// A streamed clip playing on a voice: its place in the file and the buffers queued on the voice.
+struct AudioService::Stream {
+  std::shared_ptr<const AudioClip> clip;  // kept while it plays (the reader uses its layout)
+  std::unique_ptr<ClipStream> reader;
+  ALuint buffers[kStreamBuffers] = {};
+  std::vector<std::int16_t> block;        // one block of samples on its way to a buffer
+  bool loop = false;
+  bool ended = false;                     // every frame has been queued (not looping)
+};
 
 struct AudioService::Device {
   ALCdevice* device = nullptr;
@@ -25,6 +36,8 @@ struct AudioService::Device {
 };
 
 namespace {
+
+constexpr int kRenderPieceFrames = AudioService::kLoopbackRate / 4;  // well under a stream's block
 
 // The loopback device: OpenAL Soft mixing into memory at a format we choose.
 bool openLoopback(ALCdevice*& device, ALCcontext*& context, LPALCRENDERSAMPLESSOFT& render) {
@@ -112,7 +125,7 @@ AudioService::AudioService(bool useDevice, const std::filesystem::path& mixerAss
 AudioService::~AudioService() {
   if (output_ == Output::None) return;
   for (auto& [source, voice] : voices_) {
-    alSourceStop(voice.id);
+    endStream(voice);
     alDeleteSources(1, &voice.id);
   }
   for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
@@ -143,8 +156,9 @@ unsigned AudioService::reclaimVoice() {
   for (auto it = voices_.begin(); it != voices_.end(); ++it) {
     ALint state = AL_PLAYING;
     alGetSourcei(it->second.id, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING || state == AL_PAUSED) continue;
+    if (state == AL_PLAYING || state == AL_PAUSED || (it->second.stream && !it->second.stream->ended)) continue;
     const unsigned id = it->second.id;
+    endStream(it->second);
     alSourcei(id, AL_BUFFER, 0);
     voices_.erase(it);
     return id;
@@ -163,7 +177,7 @@ unsigned AudioService::voiceFor(AudioSource& source) {
   if (id == 0) id = reclaimVoice();
   if (id == 0) return 0;  // every voice is sounding: this sound is not heard
   alSourcef(id, AL_MAX_GAIN, AudioMixer::kMaxGain);
-  voices_.emplace(&source, Voice{&source, id});
+  voices_.emplace(&source, Voice{&source, id, nullptr});
   return id;
 }
 
@@ -172,10 +186,13 @@ void AudioService::refresh(AudioSource& source) {
   auto it = voices_.find(&source);
   if (it == voices_.end()) return;
   const unsigned id = it->second.id;
+  Stream* stream = it->second.stream.get();
+  if (stream != nullptr) stream->loop = source.loop;
   const float gain = std::clamp(source.volume, 0.0f, 1.0f) * mixer_.routeGain(source.output.name);
   alSourcef(id, AL_GAIN, std::min(gain, AudioMixer::kMaxGain));
   alSourcef(id, AL_PITCH, std::clamp(source.pitch, 0.01f, 4.0f));
-  alSourcei(id, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+  // A stream loops in its reader; OpenAL looping would replay the queued blocks instead.
+  alSourcei(id, AL_LOOPING, source.loop && stream == nullptr ? AL_TRUE : AL_FALSE);
   if (source.spatial) {
     const float reference = std::max(source.minDistance, 0.01f);
     alSourcei(id, AL_SOURCE_RELATIVE, AL_FALSE);
@@ -205,26 +222,115 @@ void AudioService::play(AudioSource& source) {
     return;
   }
   const unsigned voice = voiceFor(source);
-  const unsigned buffer = bufferFor(source.clip);
-  if (voice == 0 || buffer == 0) return;
-  alSourceStop(voice);  // from the beginning, also when it was playing
-  ALint current = 0;
-  alGetSourcei(voice, AL_BUFFER, &current);
-  if (static_cast<unsigned>(current) != buffer) alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+  if (voice == 0) return;
+  Voice& v = voices_.at(&source);
+  endStream(v);  // from the beginning, also when it was playing
+  if (source.clip->streamed()) {
+    if (!startStream(v, source)) return;
+  } else {
+    const unsigned buffer = bufferFor(source.clip);
+    if (buffer == 0) return;
+    alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+  }
   refresh(source);
   alSourceRewind(voice);
   alSourcePlay(voice);
 }
 
+bool AudioService::startStream(Voice& voice, AudioSource& source) {
+  auto stream = std::make_unique<Stream>();
+  stream->clip = source.clip;
+  try {
+    stream->reader = std::make_unique<ClipStream>(*stream->clip);
+  } catch (const AudioClipError& e) {
+    log::error("sound \"{}\" cannot play: {}", source.clip->name(), e.what());
+    return false;
+  }
+  stream->loop = source.loop;
+  alGenBuffers(kStreamBuffers, stream->buffers);
+  if (alGetError() != AL_NO_ERROR) {
+    log::error("sound \"{}\" could not be given its stream's buffers", source.clip->name());
+    return false;
+  }
+  voice.stream = std::move(stream);
+  for (int i = 0; i < kStreamBuffers && voice.stream; ++i) {
+    ALuint buffer = voice.stream->buffers[i];
+    if (!fillBlock(voice, buffer)) break;
+    alSourceQueueBuffers(voice.id, 1, &buffer);
+  }
+  return voice.stream != nullptr;  // null when the file failed
+}
+
+bool AudioService::fillBlock(Voice& voice, unsigned buffer) {
+  Stream& s = *voice.stream;
+  if (s.ended) return false;
+  const auto channels = static_cast<std::size_t>(s.clip->channels());
+  const auto frames = static_cast<std::size_t>(std::max(1.0, kStreamBlockSeconds * s.clip->sampleRate()));
+  s.block.resize(frames * channels);
+  std::size_t got = 0;
+  try {
+    got = s.reader->fill(s.block.data(), frames, s.loop);
+  } catch (const AudioClipError& e) {
+    log::error("sound \"{}\" stopped: {}", s.clip->name(), e.what());
+    endStream(voice);
+    return false;
+  }
+  if (got < frames) s.ended = true;
+  if (got == 0) return false;
+  alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, s.block.data(),
+               static_cast<ALsizei>(got * channels * sizeof(std::int16_t)), s.clip->sampleRate());
+  if (alGetError() == AL_NO_ERROR) return true;
+  log::error("sound \"{}\" stopped: the mixer refused a block of its samples", s.clip->name());
+  endStream(voice);
+  return false;
+}
+
+void AudioService::endStream(Voice& voice) {
+  alSourceStop(voice.id);
+  if (!voice.stream) return;
+  alSourcei(voice.id, AL_BUFFER, 0);  // unqueues every buffer of the stopped voice
+  alDeleteBuffers(kStreamBuffers, voice.stream->buffers);
+  voice.stream.reset();
+}
+
+void AudioService::feedStreams() {
+  for (auto& [key, voice] : voices_) {
+    if (!voice.stream) continue;
+    ALint processed = 0;
+    alGetSourcei(voice.id, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && voice.stream; --processed) {
+      ALuint buffer = 0;
+      alSourceUnqueueBuffers(voice.id, 1, &buffer);
+      if (fillBlock(voice, buffer)) alSourceQueueBuffers(voice.id, 1, &buffer);
+    }
+    if (!voice.stream) continue;  // its file failed
+    ALint state = AL_STOPPED, queued = 0;
+    alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+    alGetSourcei(voice.id, AL_BUFFERS_QUEUED, &queued);
+    if (state != AL_STOPPED) continue;
+    if (queued > 0 && !voice.stream->ended) {
+      alSourcePlay(voice.id);  // it ran dry while the frame was late: on again
+    } else if (voice.stream->ended) {
+      endStream(voice);  // played to its end
+    }
+  }
+}
+
+size_t AudioService::streamCount() const {
+  return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v.second.stream != nullptr; }));
+}
+
 void AudioService::stop(AudioSource& source) {
   if (output_ == Output::None) return;
-  if (auto it = voices_.find(&source); it != voices_.end()) alSourceStop(it->second.id);
+  if (auto it = voices_.find(&source); it != voices_.end()) endStream(it->second);
 }
 
 bool AudioService::isPlaying(const AudioSource& source) const {
   if (output_ == Output::None) return false;
   auto it = voices_.find(&source);
   if (it == voices_.end()) return false;
+  // A stream that ran dry during a late frame is still playing: the next frame starts it again.
+  if (it->second.stream && !it->second.stream->ended) return true;
   ALint state = AL_STOPPED;
   alGetSourcei(it->second.id, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
@@ -233,7 +339,7 @@ bool AudioService::isPlaying(const AudioSource& source) const {
 void AudioService::forget(AudioSource& source) {
   auto it = voices_.find(&source);
   if (it == voices_.end()) return;
-  alSourceStop(it->second.id);
+  endStream(it->second);
   alDeleteSources(1, &it->second.id);
   voices_.erase(it);
 }
@@ -241,8 +347,18 @@ void AudioService::forget(AudioSource& source) {
 std::vector<float> AudioService::renderMix(int frames) {
   if (output_ != Output::Loopback || frames <= 0) return {};
   std::vector<float> out(static_cast<size_t>(frames) * 2);
-  al_->renderSamples(al_->device, out.data(), frames);
+  mixInto(out.data(), frames);
   return out;
+}
+
+void AudioService::mixInto(float* out, int frames) {
+  if (out == nullptr) scratch_.resize(static_cast<size_t>(std::min(frames, kRenderPieceFrames)) * 2);
+  for (int done = 0; done < frames;) {
+    feedStreams();
+    const int piece = std::min(frames - done, kRenderPieceFrames);
+    al_->renderSamples(al_->device, out != nullptr ? out + static_cast<ptrdiff_t>(done) * 2 : scratch_.data(), piece);
+    done += piece;
+  }
 }
 
 void AudioService::addListener(AudioListener& listener) { listeners_.push_back(&listener); }
@@ -276,13 +392,13 @@ void AudioService::lateFrame(World& world, float /*dt*/) {
   if (output_ == Output::None) return;
   placeListener();
   placeSpatialVoices();
+  if (output_ == Output::Device) feedStreams();
   if (output_ != Output::Loopback || !renderEachFrame_ || voices_.empty()) return;
   // Keep the silent mix in step with real time, so sounds end when they would have been heard.
   owedFrames_ += world.time().unscaledDeltaTime * kLoopbackRate;
   const int frames = static_cast<int>(owedFrames_);
   owedFrames_ -= frames;
-  scratch_.resize(static_cast<size_t>(frames) * 2);
-  if (frames > 0) al_->renderSamples(al_->device, scratch_.data(), frames);
+  mixInto(nullptr, frames);
 }
 
 }  // namespace platform

@@ -12,6 +12,13 @@
 // inverse-distance model, clamped); both follow their objects once a frame, after the cameras.
 // OpenAL has a few hundred voices at most: a source gets one when it first plays, and when none
 // is left it takes over the voice of a source that has finished.
+//
+// A streamed clip (a music loop) plays through a queue of kStreamBuffers OpenAL buffers of
+// kStreamBlockSeconds each, refilled from its file once a frame on the script thread as OpenAL
+// finishes with them; a loop's end joins its start inside a block. The loopback mix renders in
+// pieces shorter than a block with the queues refilled between them, so however long a frame or
+// a renderMix call is, a stream never runs dry there. On a device a frame longer than the queue
+// (several seconds) lets it run dry: OpenAL stops the voice and the next frame starts it again.
 
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +46,8 @@ class AudioService : public Service {
   };
   static constexpr int kLoopbackRate = 44100;  // frames per second of the loopback mix
   static constexpr size_t kMaxVoices = 192;    // OpenAL sources held at once (OpenAL Soft offers 256)
+  static constexpr int kStreamBuffers = 4;          // OpenAL buffers queued per playing stream
+  static constexpr double kStreamBlockSeconds = 1;  // length of each
 
   // useDevice: try the system's sound device (never when headless). mixerAsset: the mixer's
   // content file (content/audio/mixer.json); empty or missing gives the default mixer.
@@ -68,12 +77,16 @@ class AudioService : public Service {
   void removeListener(AudioListener& listener);
   // Voices held now (tests).
   [[nodiscard]] size_t voiceCount() const { return voices_.size(); }
+  // Streams playing now (tests).
+  [[nodiscard]] size_t streamCount() const;
 
  private:
   // ---- Service: called by the World's frame only ----
   void lateFrame(World& world, float dt) override;
 
   struct Device;  // the OpenAL handles
+  struct Stream;  // a streamed clip playing on a voice
+  struct Voice;
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
   unsigned voiceFor(AudioSource& source);
   void applyAll();
@@ -82,6 +95,19 @@ class AudioService : public Service {
   void placeSpatialVoices();
   // A voice whose sound has ended, taken from its source; 0 when every voice is busy.
   unsigned reclaimVoice();
+  // Starts a source's streamed clip on its voice from the first frame; false (logged) when the
+  // file cannot be read.
+  bool startStream(Voice& voice, AudioSource& source);
+  // Stops a voice and lets go of its stream's buffers and file, if it has one.
+  void endStream(Voice& voice);
+  // Reads the next block of a voice's stream into an OpenAL buffer; false when the clip has
+  // ended (or failed, logged, which ends it too).
+  bool fillBlock(Voice& voice, unsigned buffer);
+  // Refills every stream's finished buffers and restarts a stream that ran dry.
+  void feedStreams();
+  // Renders `frames` of the loopback mix into `out` (stereo interleaved; null drops them),
+  // refilling the streams between pieces.
+  void mixInto(float* out, int frames);
 
   std::unique_ptr<Device> al_;
   Output output_ = Output::None;
@@ -95,11 +121,12 @@ class AudioService : public Service {
   };
   std::unordered_map<const AudioClip*, Buffer> buffers_;
   struct Voice {
-    AudioSource* source;  // the component the OpenAL source plays for
-    unsigned id;          // the OpenAL source
+    AudioSource* source;             // the component the OpenAL source plays for
+    unsigned id;                     // the OpenAL source
+    std::unique_ptr<Stream> stream;  // while it plays a streamed clip
   };
   std::unordered_map<const AudioSource*, Voice> voices_;
-  std::vector<float> scratch_;  // the dropped mix of a silent frame
+  std::vector<float> scratch_;  // the dropped mix of a silent frame, a piece at a time
   std::vector<AudioListener*> listeners_;  // enabled listeners; the first is the ears
 };
 

@@ -86,12 +86,10 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(const std::filesystem::path& c
     throw AudioClipError(file.string() + ": no such " + std::string(wav ? "clip" : "sound recipe"));
   }
   std::shared_ptr<const AudioClip> clip;
-  if (ogg) {
-    clip = AudioClip::loadOgg(file);
-  } else if (wav) {
-    clip = AudioClip::loadWav(file);
+  if (wav) {
+    clip = AudioClip::fromFile(file);
   } else if (const auto ready = renderedFor(file, rendered); !ready.empty()) {
-    clip = AudioClip::loadWav(ready);
+    clip = AudioClip::fromFile(ready);
   } else {
     clip = Synthesiser::renderFile(file);
   }

@@ -3,8 +3,9 @@
 // ("audio/clips/door.wav", "audio/clips/rain.ogg") or the name of a recipe in content/audio/recipes/ ("ButtonClick"),
 // synthesised the first time it is asked for. The build renders every recipe ahead of time into
 // a folder of WAV files (see setRenderedDir); a rendering of a recipe at least as new as the
-// recipe is read instead of synthesising again. Clips are cached for the whole run, so every scene that
-// names a sound shares one copy.
+// recipe is read instead of synthesising again. A file longer than AudioClip::kStreamAboveSeconds
+// (the music loops) is streamed from it as it plays; shorter ones are read whole. Clips are cached
+// for the whole run, so every scene that names a sound shares one copy.
 
 #include <filesystem>
 #include <memory>

@@ -126,13 +126,6 @@ bool parseEvent(const std::vector<std::string>& w, SDL_Event& e) {
   return false;
 }
 
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
 }  // namespace
 
 struct InputService::Sdl {
@@ -179,6 +172,13 @@ bool InputService::replayEvent(const std::string& line) {
 }
 
 std::string InputService::recordEvent(const SDL_Event& event) { return eventLine(event); }
+
+std::vector<std::string> InputService::words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
 
 bool InputService::isEventLine(const std::string& line) {
   SDL_Event e;

@@ -133,6 +133,9 @@ class InputService : public Service {
   // window and device events, which a replay does not need), and whether a line is one.
   [[nodiscard]] static std::string recordEvent(const SDL_Event& event);
   [[nodiscard]] static bool isEventLine(const std::string& line);
+  // The words of one record line, split at runs of white space: how event lines, and the run
+  // record's other lines written beside them, are read.
+  [[nodiscard]] static std::vector<std::string> words(const std::string& line);
   void setScriptedAxes(std::map<std::string, float, std::less<>> axes) { scriptedAxes_ = std::move(axes); }
 
   static constexpr float kStickDeadZone = 0.2f;    // stick travel ignored around the centre

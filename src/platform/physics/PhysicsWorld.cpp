@@ -324,6 +324,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   BodyEntry* body = nullptr;
   if (desc.kind == ColliderShape::Kind::Heightfield) {
     e.role = Role::Terrain;
+    terrains_.push_back(&e);
   } else {
     body = desc.kind == ColliderShape::Kind::Mesh ? nullptr : nearestBody(c);
     if (c.isTrigger) {
@@ -380,6 +381,7 @@ void PhysicsWorld::removeCollider(ColliderEntry& e) {
     rebuildBody(*e.body);
   }
   if (e.role == Role::BodyTrigger && e.body != nullptr) std::erase(e.body->triggers, &e);
+  if (e.role == Role::Terrain) std::erase(terrains_, &e);
   if (e.object) bullet_->world.removeCollisionObject(e.object.get());
   const size_t slot = e.slot;
   if (slot != colliders_.size() - 1) {
@@ -742,6 +744,7 @@ void PhysicsWorld::postStep(float /*dt*/) {
         body.setLinearVelocity(v);
       }
     }
+    if (!terrains_.empty()) holdAboveGround(b, *terrains_.front());
     Transform& t = b.rb->gameObject().transform();
     const btTransform& w = body.getWorldTransform();
     t.setPosition(gl(w.getOrigin()));
@@ -750,6 +753,30 @@ void PhysicsWorld::postStep(float /*dt*/) {
     b.lastPosition = t.position();
     b.lastRotation = t.rotation();
   }
+}
+
+// Nothing lives under a heightfield, and once a body is wholly beneath the surface no triangle
+// overlaps it, so nothing there would ever push it back up: a body driven deep into a steep bank
+// (a small scripted move is not swept) would drop out of the world. A body whose bounds' centre
+// ends a step below the ground is therefore put back on it, the bottom of its bounds on the
+// surface under that centre, and stops sinking. A body resting on the ground, even on a steep
+// slope, always has its centre above the surface there.
+void PhysicsWorld::holdAboveGround(BodyEntry& b, const ColliderEntry& terrain) {
+  btRigidBody& body = *b.body;
+  btVector3 lo, hi;
+  body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+  const btVector3 centre = (lo + hi) * 0.5f;
+  const Heightmap& ground = *terrain.heightmap;
+  if (!ground.contains(centre.x(), centre.z())) return;
+  const float surface = ground.height(centre.x(), centre.z());
+  if (centre.y() >= surface) return;
+  btTransform w = body.getWorldTransform();
+  w.setOrigin(w.getOrigin() + btVector3(0, surface - lo.y(), 0));
+  body.setWorldTransform(w);
+  body.setInterpolationWorldTransform(w);
+  btVector3 v = body.getLinearVelocity();
+  v.setY(std::max(v.y(), 0.0f));
+  body.setLinearVelocity(v);
 }
 
 // ---------------------------------------------------------------- contacts

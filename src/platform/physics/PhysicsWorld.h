@@ -2,7 +2,8 @@
 // The physics service: one Bullet world for the live scenes. Each physics step it brings Bullet
 // in line with the components (new and switched-off colliders, moved objects, forces), sweeps
 // fast bodies so they cannot pass through the ground, steps, writes dynamic poses back to the
-// transforms, holds bodies inside the scene bounds, and reports contacts to behaviours.
+// transforms, holds bodies inside the scene bounds and above the terrain, and reports contacts
+// to behaviours.
 //
 // Contacts are worked out per pair of colliders from Bullet's contact manifolds (a point closer
 // than 1 cm counts), against the previous step's pairs:
@@ -121,7 +122,7 @@ class PhysicsWorld : public Service {
   void preStep(float dt);
   void postStep(float dt);
   void sweepFastBody(detail::BodyEntry& entry, float dt);
-  void holdInBounds(detail::BodyEntry& entry);
+  void holdAboveGround(detail::BodyEntry& entry, const detail::ColliderEntry& terrain);
   void dispatchContacts(World& world);
   [[nodiscard]] bool passes(const detail::ColliderEntry& entry, const QueryFilter& filter) const;
 
@@ -132,6 +133,7 @@ class PhysicsWorld : public Service {
   std::vector<Ref<Rigidbody>> pendingBodies_;
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders_;  // standalone and parts
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies_;
+  std::vector<detail::ColliderEntry*> terrains_;  // the heightfields in the world, as added
   std::vector<Ref<SceneBounds>> bounds_;
   std::vector<Pair> pairs_;  // touching last step, sorted by key
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/physics/SceneBounds.h"
 #include "support/PhysicsScene.h"
 
@@ -218,6 +221,56 @@ TEST(Rigidbody, ScriptMovesOfADynamicBodyStopAtTheGround) {
     const glm::vec3 p = o.transform().position();
     EXPECT_GT(p.y, s.heightmap->height(p.x, p.z));
   }
+}
+
+// A pool at -4 m under a bank rising 4 m a metre, and a capsule flown into the bank a third of a
+// metre a step (as the creature's flight does: small script moves are not swept), its gravity off:
+// it may ride up the bank but never gets under it. Once wholly beneath the surface no triangle
+// would ever touch it again.
+TEST(Rigidbody, ABodyDrivenIntoASteepBankNeverEndsUpUnderIt) {
+  PhysicsScene s;
+  constexpr int kRes = 65;  // 64 m, a sample a metre
+  std::vector<float> bank(kRes * kRes);
+  for (int z = 0; z < kRes; ++z) {
+    for (int x = 0; x < kRes; ++x) bank[static_cast<size_t>(z * kRes + x)] = std::min(-4.0f + 4.0f * std::max(0, x - 32), 16.0f);
+  }
+  s.terrain(std::make_shared<Heightmap>(64.0f, kRes, bank));
+  GameObject& o = s.body("Flyer", {-1.0f, -4.0f, 0});
+  auto& rb = PhysicsScene::rigidbody(o);
+  rb.useGravity = false;
+  rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
+  auto& capsule = o.addComponent<CapsuleCollider>();
+  capsule.radius = 0.6f;
+  capsule.height = 2.0f;
+  capsule.center = {0, 1.0f, 0};
+  s.steps(5);
+  float lowest = 1e9f;  // of the capsule's middle above the ground under it
+  for (int i = 0; i < 60; ++i) {
+    rb.movePosition(o.transform().position() + glm::vec3(0.3f, 0.05f, 0));
+    s.steps(1);
+    const glm::vec3 middle = o.transform().position() + glm::vec3(0, 1.0f, 0);
+    lowest = std::min(lowest, middle.y - s.heightmap->height(middle.x, middle.z));
+  }
+  EXPECT_GE(lowest, 0.0f);
+  const glm::vec3 p = o.transform().position();
+  EXPECT_GT(p.x, 2.0f) << "up the bank";
+  EXPECT_GE(p.y + 1.0f, s.heightmap->height(p.x, p.z));
+}
+
+// A body put beneath the ground (by a script) comes back onto it at the next step.
+TEST(Rigidbody, ABodyBeneathTheGroundIsPutBackOnIt) {
+  PhysicsScene s;
+  s.hills();
+  GameObject& o = s.body("Lost", {3, 0, 4});
+  addShape(o, Shape::Box);
+  s.steps(1);
+  o.transform().setPosition({10, -20, 12});
+  s.steps(1);
+  const glm::vec3 p = o.transform().position();
+  EXPECT_NEAR(p.y - 0.5f, s.heightmap->height(p.x, p.z), 0.1f) << "its bottom on the surface";
+  EXPECT_GE(PhysicsScene::rigidbody(o).velocity().y, 0.0f);
+  s.steps(50);
+  EXPECT_GT(o.transform().position().y, s.heightmap->height(10, 12)) << "and rests there";
 }
 
 TEST(Rigidbody, MovesAlongTheGroundAndPlacementsAreNotSwept) {
