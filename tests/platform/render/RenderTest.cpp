@@ -71,17 +71,23 @@ void buildScene(World& world) {
 class Offscreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
+  // A kW x kH offscreen display with no vsync, and its renderer, added to the world.
+  static Display& addOffscreenDisplay(World& world) {
+    DisplayOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.offscreen = true;
+    o.vsync = false;
+    Display& display = world.addService<Display>(o);
+    world.addService<Renderer>(display);
+    return display;
+  }
 };
 
 TEST_F(Offscreen, ALandscapeHasSkyAboveTerrainAndFollowsTheCamera) {
   World world;
-  DisplayOptions o;
-  o.width = kW;
-  o.height = kH;
-  o.offscreen = true;
-  o.vsync = false;
-  Display& display = world.addService<Display>(o);
-  world.addService<Renderer>(display);
+  Display& display = addOffscreenDisplay(world);
   std::vector<std::uint8_t> picture;
   display.addOverlay([&] { picture = display.readPixels(); });  // the overlay sees the finished 3D frame
   buildScene(world);
@@ -116,13 +122,7 @@ TEST_F(Offscreen, ALandscapeHasSkyAboveTerrainAndFollowsTheCamera) {
 // out: the ground under an effect of near-invisible particles turns redder, then back.
 TEST_F(Offscreen, AFireEffectLightsTheGroundNearIt) {
   World world;
-  DisplayOptions o;
-  o.width = kW;
-  o.height = kH;
-  o.offscreen = true;
-  o.vsync = false;
-  Display& display = world.addService<Display>(o);
-  world.addService<Renderer>(display);
+  Display& display = addOffscreenDisplay(world);
   std::vector<std::uint8_t> picture;
   display.addOverlay([&] { picture = display.readPixels(); });
   buildScene(world);
@@ -154,13 +154,7 @@ TEST_F(Offscreen, AFireEffectLightsTheGroundNearIt) {
 // shows, and its white label too.
 TEST_F(Offscreen, BarsAndLabelsShowOverTheLandscapeFromEitherSide) {
   World world;
-  DisplayOptions o;
-  o.width = kW;
-  o.height = kH;
-  o.offscreen = true;
-  o.vsync = false;
-  Display& display = world.addService<Display>(o);
-  world.addService<Renderer>(display);
+  Display& display = addOffscreenDisplay(world);
   std::vector<std::uint8_t> picture;
   display.addOverlay([&] { picture = display.readPixels(); });
   buildScene(world);
@@ -262,13 +256,8 @@ struct DestroyRendererInUpdate : Behaviour {
 // from the destroy call on.
 TEST_F(Offscreen, OnlyMeshesSwitchedOnAreDrawn) {
   World world;
-  DisplayOptions o;
-  o.width = kW;
-  o.height = kH;
-  o.offscreen = true;
-  o.vsync = false;
-  Display& display = world.addService<Display>(o);
-  Renderer& renderer = world.addService<Renderer>(display);
+  addOffscreenDisplay(world);
+  Renderer& renderer = *world.service<Renderer>();
   GameObject& cam = world.createObject("Main Camera");
   cam.addComponent<Camera>();
   cam.transform().localPosition = {0, 0, 10};
