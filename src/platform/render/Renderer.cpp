@@ -147,9 +147,13 @@ struct Renderer::Impl {
   ShaderProgram sprites;   // round, soft-edged quads: particles
   ShaderProgram textured;  // the minimap's picture
   // A software rasteriser (Mesa's llvmpipe) draws what it was handed on its own threads once it
-  // is flushed, while this thread goes on to the next part of the frame; a tiled GPU would
-  // instead store and reload its tiles at every flush, so only the former is flushed early.
+  // is flushed, while this thread goes on to the next part of the frame. Each flush costs it
+  // another pass over the screen's tiles, so the frame is flushed early only while those threads
+  // would otherwise stand idle: once the frame before is drawn (when it is still being drawn,
+  // they have work, and the frame is flushed whole at its end). A tiled GPU would store and
+  // reload its tiles at every flush: other drivers are never flushed early.
   bool flushEarly = false;
+  GLsync previousFrameDrawn = nullptr;  // the fence after the last frame's drawing, overlays and all
   GLuint emptyVao = 0;
   GLuint flatVao = 0;
   GLuint flatVbo = 0;
@@ -256,6 +260,7 @@ struct Renderer::Impl {
   }
 
   ~Impl() {
+    if (previousFrameDrawn != nullptr) glDeleteSync(previousFrameDrawn);
     dropTerrain();
     for (auto& [ptr, g] : meshes) freeMesh(g);
     for (auto& pair : plantMeshes) {
@@ -550,9 +555,22 @@ struct Renderer::Impl {
     }
   }
 
-  // Lets a software rasteriser start on what the frame has drawn so far (see flushEarly).
-  void startRasterising() const {
-    if (flushEarly) glFlush();
+  // Lets a software rasteriser start on what the frame has drawn so far, when it has nothing
+  // else to draw (see flushEarly).
+  void startRasterising() {
+    if (!flushEarly) return;
+    if (previousFrameDrawn != nullptr) {
+      const GLenum state = glClientWaitSync(previousFrameDrawn, 0, 0);
+      if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) return;
+    }
+    glFlush();
+  }
+
+  // Marks the end of this frame's drawing, for the next frame's startRasterising().
+  void markFrameDrawn() {
+    if (!flushEarly) return;
+    if (previousFrameDrawn != nullptr) glDeleteSync(previousFrameDrawn);
+    previousFrameDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   }
 
   void render(World& world);
@@ -869,6 +887,7 @@ Renderer::~Renderer() = default;
 void Renderer::render(World& world) {
   impl_->render(world);
   impl_->display.finishFrame();
+  impl_->markFrameDrawn();
 }
 
 const Renderer::FrameStats& Renderer::lastFrame() const { return impl_->stats; }
