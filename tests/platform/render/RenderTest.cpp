@@ -283,7 +283,9 @@ TEST_F(Offscreen, AParticleIsARoundSpotThatLeavesItsQuadsCornersUntouched) {
         << "no spot in the middle";
     for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(1, 1)}) {
       const size_t i = pixel(glm::vec3(corner * 0.85f * 2.0f, 0) + glm::vec3(0, 2, 0));
-      for (size_t c = 0; c < 3; ++c) EXPECT_EQ(picture[i + c], sky[i + c]) << "corner " << corner.x << ", " << corner.y;
+      for (size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(picture[i + c], sky[i + c]) << "corner " << corner.x << ", " << corner.y;
+      }
     }
   }
 }
