@@ -364,10 +364,13 @@ void drawnFigures(const Sizes& sizes, const fs::path& data, const fs::path& fram
   Row& ratio = row("busy view / replayed draws", "x", 1.3, "<= 1.3");
   Row& oneCall = row("plain OpenGL loop, as many terrain triangles in one call (median)", "ms");
   for (int run = 0; run < sizes.runs; ++run) {
+    // Frame by frame, so that the machine's load, which moves within a run, falls on all alike.
     std::vector<double> a, b, c;
-    for (int i = 0; i < sizes.frames; ++i) a.push_back(gameFrame());
-    for (int i = 0; i < sizes.frames; ++i) b.push_back(replayFrame());
-    for (int i = 0; i < sizes.frames; ++i) c.push_back(terrainFrame());
+    for (int i = 0; i < sizes.frames; ++i) {
+      a.push_back(gameFrame());
+      b.push_back(replayFrame());
+      c.push_back(terrainFrame());
+    }
     busy.runs.push_back(median(a));
     bare.runs.push_back(median(b));
     ratio.runs.push_back(median(a) / median(b));
