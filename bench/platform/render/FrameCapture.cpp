@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -173,8 +174,9 @@ class Recorder {
       glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
       const UniformType* t = uniformType(type);
       if (t == nullptr) throw std::runtime_error(std::string("uniform ") + name + " is of a type not read (" + hex(type) + ")");
+      // An array is listed by its first element ("uLights[0]"), with its size.
       std::string base = name;
-      if (const size_t bracket = base.find('['); bracket != std::string::npos) base.resize(bracket);
+      if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
       for (GLint e = 0; e < size; ++e) {
         Frame::Uniform u;
         u.name = size > 1 ? base + "[" + std::to_string(e) + "]" : base;
@@ -291,7 +293,7 @@ class Recorder {
   }
 };
 
-Recorder* recorder = nullptr;  // while a capture is under way
+std::unique_ptr<Recorder> recorder;  // while a capture is under way
 
 Frame::Draw call(Frame::Call c, GLenum mode) {
   Frame::Draw d;
@@ -318,17 +320,14 @@ std::size_t CapturedFrame::triangles() const {
 
 void beginCapture() {
   if (recorder != nullptr) throw std::logic_error("a frame capture is under way already");
-  recorder = new Recorder;
+  recorder = std::make_unique<Recorder>();
 }
 
 CapturedFrame endCapture() {
   if (recorder == nullptr) throw std::logic_error("no frame capture is under way");
-  Recorder* r = std::exchange(recorder, nullptr);
-  Frame frame = std::move(r->frame);
-  const std::string error = std::move(r->error);
-  delete r;
-  if (!error.empty()) throw std::runtime_error("the frame could not be read back: " + error);
-  return frame;
+  const std::unique_ptr<Recorder> r = std::move(recorder);
+  if (!r->error.empty()) throw std::runtime_error("the frame could not be read back: " + r->error);
+  return std::move(r->frame);
 }
 
 }  // namespace bench

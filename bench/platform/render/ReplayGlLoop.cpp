@@ -231,10 +231,10 @@ struct ReplayGlLoop::Impl {
         case Frame::Call::Clear: break;
       }
     }
-    // Leave what the game's frame does not set for itself as it expects it.
+    // Leave the state as the game's frame began with it (the state of its first draw or clear).
+    if (!steps.empty()) setState(steps.front().draw->state, had);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_SCISSOR_TEST);
     if (pixels != nullptr) *pixels = display.readPixels();
     gl::present(display);
   }
