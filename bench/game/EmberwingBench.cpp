@@ -16,7 +16,7 @@
 //              as they were captured (FrameCapture.h, ReplayGlLoop.h: the same shaders, buffers,
 //              textures, state and calls), checked to draw the same pixels; and, for comparison,
 //              the older plain loop drawing as many triangles of the terrain in one call with
-//              the renderer's lit shader (PlainGlLoop.h); the three interleaved run by run.
+//              the renderer's lit shader (PlainGlLoop.h); the three interleaved frame by frame.
 //
 // Every figure is the fastest of three runs (a frame time is a run's median), with the three
 // runs beside it and each goal shown met or not met.
@@ -325,8 +325,8 @@ void drawnFigures(const Sizes& sizes, const fs::path& data, const fs::path& fram
   };
   for (int i = 0; i < 20; ++i) gameFrame();  // shaders warm
   // One busy frame's draws captured as GL saw them, with its pixels, for the plain loop to draw
-  // again, the flames in full (they burn from half a second after the breath for about two); the two
-  // pictures must match, or the plain loop's time says nothing of this frame.
+  // again, the flames in full (they burn from half a second after the breath for about two).
+  // The two pictures must match, or the plain loop's time says nothing of this frame.
   const auto flamesBurn = [&] {
     for (const platform::ParticleSystem* ps : game.world->enabled<platform::ParticleSystem>()) {
       if (ps->light > 0 && !ps->particles().empty()) return true;
