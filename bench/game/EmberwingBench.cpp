@@ -377,7 +377,8 @@ void drawnFigures(const Sizes& sizes, const fs::path& data, const fs::path& fram
     oneCall.runs.push_back(median(c));
   }
   row("triangles drawn in the busiest view", "").runs.push_back(static_cast<double>(triangles));
-  row("triangles in the captured frame (the UI's included)", "").runs.push_back(static_cast<double>(replay.loop->triangles()));
+  row("triangles in the captured frame (the UI's included)", "")
+      .runs.push_back(static_cast<double>(replay.loop->triangles()));
   row("draw calls in the captured frame", "").runs.push_back(static_cast<double>(replay.loop->drawCalls()));
   row("pixels of the replayed frame unlike the game's", "%").runs.push_back(replay.difference.share * 100);
 }
@@ -406,7 +407,9 @@ int main(int argc, char** argv) {
                                                  std::strcmp(argv[i + 1], "drawing") == 0)) {
       only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--smoke] [--only start-up|step|drawing] [--frames-to DIR] [--game PATH-TO-EMBERWING]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--smoke] [--only start-up|step|drawing] [--frames-to DIR] [--game PATH-TO-EMBERWING]\n",
+                   argv[0]);
       return 64;
     }
   }

@@ -22,7 +22,8 @@ GLuint compile(GLenum stage, const std::string& source) {
     char log[1024] = {};
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
     glDeleteShader(s);
-    throw std::runtime_error(std::string(stage == GL_VERTEX_SHADER ? "a vertex" : "a fragment") + " shader does not compile: " + log);
+    throw std::runtime_error(std::string(stage == GL_VERTEX_SHADER ? "a vertex" : "a fragment") +
+                             " shader does not compile: " + log);
   }
   return s;
 }
@@ -30,7 +31,8 @@ GLuint compile(GLenum stage, const std::string& source) {
 GLuint link(const std::vector<GLuint>& shaders, const std::vector<std::pair<std::string, GLint>>& attributeLocations) {
   const GLuint program = glCreateProgram();
   for (GLuint s : shaders) glAttachShader(program, s);
-  for (const auto& [name, location] : attributeLocations) glBindAttribLocation(program, static_cast<GLuint>(location), name.c_str());
+  for (const auto& [name, location] : attributeLocations)
+    glBindAttribLocation(program, static_cast<GLuint>(location), name.c_str());
   glLinkProgram(program);
   for (GLuint s : shaders) glDeleteShader(s);
   GLint ok = 0;

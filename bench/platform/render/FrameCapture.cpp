@@ -45,15 +45,32 @@ struct UniformType {
   Kind kind;
 };
 constexpr UniformType kUniformTypes[] = {
-    {GL_FLOAT, 1, Kind::Float},        {GL_FLOAT_VEC2, 2, Kind::Float},   {GL_FLOAT_VEC3, 3, Kind::Float},
-    {GL_FLOAT_VEC4, 4, Kind::Float},   {GL_FLOAT_MAT2, 4, Kind::Float},   {GL_FLOAT_MAT3, 9, Kind::Float},
-    {GL_FLOAT_MAT4, 16, Kind::Float},  {GL_FLOAT_MAT2x3, 6, Kind::Float}, {GL_FLOAT_MAT2x4, 8, Kind::Float},
-    {GL_FLOAT_MAT3x2, 6, Kind::Float}, {GL_FLOAT_MAT3x4, 12, Kind::Float}, {GL_FLOAT_MAT4x2, 8, Kind::Float},
-    {GL_FLOAT_MAT4x3, 12, Kind::Float}, {GL_INT, 1, Kind::Int},          {GL_INT_VEC2, 2, Kind::Int},
-    {GL_INT_VEC3, 3, Kind::Int},       {GL_INT_VEC4, 4, Kind::Int},       {GL_BOOL, 1, Kind::Int},
-    {GL_BOOL_VEC2, 2, Kind::Int},      {GL_BOOL_VEC3, 3, Kind::Int},      {GL_BOOL_VEC4, 4, Kind::Int},
-    {GL_UNSIGNED_INT, 1, Kind::Uint},  {GL_UNSIGNED_INT_VEC2, 2, Kind::Uint}, {GL_UNSIGNED_INT_VEC3, 3, Kind::Uint},
-    {GL_UNSIGNED_INT_VEC4, 4, Kind::Uint}, {GL_SAMPLER_2D, 1, Kind::Int},
+    {GL_FLOAT, 1, Kind::Float},
+    {GL_FLOAT_VEC2, 2, Kind::Float},
+    {GL_FLOAT_VEC3, 3, Kind::Float},
+    {GL_FLOAT_VEC4, 4, Kind::Float},
+    {GL_FLOAT_MAT2, 4, Kind::Float},
+    {GL_FLOAT_MAT3, 9, Kind::Float},
+    {GL_FLOAT_MAT4, 16, Kind::Float},
+    {GL_FLOAT_MAT2x3, 6, Kind::Float},
+    {GL_FLOAT_MAT2x4, 8, Kind::Float},
+    {GL_FLOAT_MAT3x2, 6, Kind::Float},
+    {GL_FLOAT_MAT3x4, 12, Kind::Float},
+    {GL_FLOAT_MAT4x2, 8, Kind::Float},
+    {GL_FLOAT_MAT4x3, 12, Kind::Float},
+    {GL_INT, 1, Kind::Int},
+    {GL_INT_VEC2, 2, Kind::Int},
+    {GL_INT_VEC3, 3, Kind::Int},
+    {GL_INT_VEC4, 4, Kind::Int},
+    {GL_BOOL, 1, Kind::Int},
+    {GL_BOOL_VEC2, 2, Kind::Int},
+    {GL_BOOL_VEC3, 3, Kind::Int},
+    {GL_BOOL_VEC4, 4, Kind::Int},
+    {GL_UNSIGNED_INT, 1, Kind::Uint},
+    {GL_UNSIGNED_INT_VEC2, 2, Kind::Uint},
+    {GL_UNSIGNED_INT_VEC3, 3, Kind::Uint},
+    {GL_UNSIGNED_INT_VEC4, 4, Kind::Uint},
+    {GL_SAMPLER_2D, 1, Kind::Int},
 };
 
 const UniformType* uniformType(GLenum type) {
@@ -72,11 +89,20 @@ std::string hex(unsigned v) {
 // The pixel layout glGetTexImage is asked for, from a texture's internal format (8 bits a channel).
 GLenum pixelFormat(GLint internalFormat) {
   switch (internalFormat) {
-    case GL_RGBA: case GL_RGBA8: return GL_RGBA;
-    case GL_RGB: case GL_RGB8: return GL_RGB;
-    case GL_RG: case GL_RG8: return GL_RG;
-    case GL_RED: case GL_R8: return GL_RED;
-    default: return 0;
+    case GL_RGBA:
+    case GL_RGBA8:
+      return GL_RGBA;
+    case GL_RGB:
+    case GL_RGB8:
+      return GL_RGB;
+    case GL_RG:
+    case GL_RG8:
+      return GL_RG;
+    case GL_RED:
+    case GL_R8:
+      return GL_RED;
+    default:
+      return 0;
   }
 }
 
@@ -99,9 +125,9 @@ class Recorder {
   }
 
  private:
-  std::unordered_map<GLuint, std::int32_t> programs_;                 // GL name → index in frame.programs
-  std::unordered_map<GLuint, std::int32_t> textures_;                 // GL name → index in frame.textures
-  std::unordered_map<GLuint, std::int32_t> lastBuffer_;               // GL name → its latest content's index
+  std::unordered_map<GLuint, std::int32_t> programs_;    // GL name → index in frame.programs
+  std::unordered_map<GLuint, std::int32_t> textures_;    // GL name → index in frame.textures
+  std::unordered_map<GLuint, std::int32_t> lastBuffer_;  // GL name → its latest content's index
 
   static Frame::State state() {
     Frame::State s;
@@ -114,7 +140,8 @@ class Recorder {
     glGetBooleanv(GL_DEPTH_WRITEMASK, mask);
     s.depthMask = mask[0] == GL_TRUE;
     s.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
-    s.blendFunc = {integer(GL_BLEND_SRC_RGB), integer(GL_BLEND_DST_RGB), integer(GL_BLEND_SRC_ALPHA), integer(GL_BLEND_DST_ALPHA)};
+    s.blendFunc = {integer(GL_BLEND_SRC_RGB), integer(GL_BLEND_DST_RGB), integer(GL_BLEND_SRC_ALPHA),
+                   integer(GL_BLEND_DST_ALPHA)};
     s.blendEquation = {integer(GL_BLEND_EQUATION_RGB), integer(GL_BLEND_EQUATION_ALPHA)};
     s.cullFace = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
     s.cullFaceMode = integer(GL_CULL_FACE_MODE);
@@ -123,7 +150,8 @@ class Recorder {
     for (int i = 0; i < 4; ++i) s.colorMask[static_cast<size_t>(i)] = mask[i] == GL_TRUE;
     glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clearColor.data());
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &s.clearDepth);
-    if (integer(GL_DRAW_FRAMEBUFFER_BINDING) != 0) throw std::runtime_error("drawn into a framebuffer object, not the frame");
+    if (integer(GL_DRAW_FRAMEBUFFER_BINDING) != 0)
+      throw std::runtime_error("drawn into a framebuffer object, not the frame");
     if (glIsEnabled(GL_STENCIL_TEST) == GL_TRUE) throw std::runtime_error("the stencil test is on");
     return s;
   }
@@ -146,7 +174,8 @@ class Recorder {
     if (const auto it = programs_.find(program); it != programs_.end()) return it->second;
     Frame::Program p;
     const auto noted = attachedSources().find(program);
-    if (noted == attachedSources().end()) throw std::runtime_error("program " + std::to_string(program) + " has no shader sources");
+    if (noted == attachedSources().end())
+      throw std::runtime_error("program " + std::to_string(program) + " has no shader sources");
     for (const auto& [stage, source] : noted->second) p.shaders.push_back({stage, source});
     GLint attributes = 0;
     glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &attributes);
@@ -173,7 +202,8 @@ class Recorder {
       GLenum type = 0;
       glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
       const UniformType* t = uniformType(type);
-      if (t == nullptr) throw std::runtime_error(std::string("uniform ") + name + " is of a type not read (" + hex(type) + ")");
+      if (t == nullptr)
+        throw std::runtime_error(std::string("uniform ") + name + " is of a type not read (" + hex(type) + ")");
       // An array is listed by its first element ("uLights[0]"), with its size.
       std::string base = name;
       if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
@@ -185,9 +215,15 @@ class Recorder {
         u.type = type;
         u.words.resize(static_cast<size_t>(t->components));
         switch (t->kind) {
-          case Kind::Float: glGetUniformfv(program, location, reinterpret_cast<GLfloat*>(u.words.data())); break;
-          case Kind::Int: glGetUniformiv(program, location, reinterpret_cast<GLint*>(u.words.data())); break;
-          case Kind::Uint: glGetUniformuiv(program, location, u.words.data()); break;
+          case Kind::Float:
+            glGetUniformfv(program, location, reinterpret_cast<GLfloat*>(u.words.data()));
+            break;
+          case Kind::Int:
+            glGetUniformiv(program, location, reinterpret_cast<GLint*>(u.words.data()));
+            break;
+          case Kind::Uint:
+            glGetUniformuiv(program, location, u.words.data());
+            break;
         }
         if (type == GL_SAMPLER_2D) d.textures.emplace_back(u.words[0], textureOn(u.words[0]));
         d.uniforms.push_back(std::move(u));
@@ -229,7 +265,8 @@ class Recorder {
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &t.magFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &t.wrapS);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t.wrapT);
-    t.pixels.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * static_cast<size_t>(channels(t.format)));
+    t.pixels.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) *
+                    static_cast<size_t>(channels(t.format)));
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -267,7 +304,8 @@ class Recorder {
       a.buffer = bufferContent(static_cast<GLuint>(v));
       d.attributes.push_back(a);
     }
-    if (d.call == Frame::Call::Elements || d.call == Frame::Call::ElementsInstanced || d.call == Frame::Call::ElementsBaseVertex) {
+    if (d.call == Frame::Call::Elements || d.call == Frame::Call::ElementsInstanced ||
+        d.call == Frame::Call::ElementsBaseVertex) {
       const auto elements = static_cast<GLuint>(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING));
       if (elements == 0) throw std::runtime_error("indices from no element buffer");
       d.elements = bufferContent(elements);
@@ -283,7 +321,8 @@ class Recorder {
     std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
     if (size > 0) glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(size), bytes.data());
     glBindBuffer(GL_COPY_READ_BUFFER, bound);
-    if (const auto it = lastBuffer_.find(name); it != lastBuffer_.end() && frame.buffers[static_cast<size_t>(it->second)] == bytes) {
+    if (const auto it = lastBuffer_.find(name);
+        it != lastBuffer_.end() && frame.buffers[static_cast<size_t>(it->second)] == bytes) {
       return it->second;
     }
     frame.buffers.push_back(std::move(bytes));
@@ -313,7 +352,8 @@ std::size_t CapturedFrame::drawCalls() const {
 std::size_t CapturedFrame::triangles() const {
   std::size_t n = 0;
   for (const Draw& d : draws) {
-    if (d.call != Call::Clear && d.mode == GL_TRIANGLES) n += static_cast<std::size_t>(d.count / 3) * static_cast<std::size_t>(d.instances);
+    if (d.call != Call::Clear && d.mode == GL_TRIANGLES)
+      n += static_cast<std::size_t>(d.count / 3) * static_cast<std::size_t>(d.instances);
   }
   return n;
 }

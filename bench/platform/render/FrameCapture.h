@@ -80,20 +80,21 @@ struct CapturedFrame {
   enum class Call { Clear, Arrays, ArraysInstanced, Elements, ElementsInstanced, ElementsBaseVertex };
   struct Draw {
     Call call = Call::Arrays;
-    std::uint32_t mode = 0;         // GL_TRIANGLES...
-    std::int32_t first = 0;         // arrays
-    std::int32_t count = 0;         // vertices or indices
-    std::uint32_t indexType = 0;    // elements
-    std::uintptr_t indexOffset = 0; // bytes into the element buffer
+    std::uint32_t mode = 0;          // GL_TRIANGLES...
+    std::int32_t first = 0;          // arrays
+    std::int32_t count = 0;          // vertices or indices
+    std::uint32_t indexType = 0;     // elements
+    std::uintptr_t indexOffset = 0;  // bytes into the element buffer
     std::int32_t instances = 1;
     std::int32_t baseVertex = 0;
-    std::uint32_t clearMask = 0;    // Clear
+    std::uint32_t clearMask = 0;  // Clear
     State state;
-    std::int32_t program = -1;      // index into `programs`; -1 for a clear
+    std::int32_t program = -1;  // index into `programs`; -1 for a clear
     std::vector<Uniform> uniforms;
-    std::vector<std::pair<std::uint32_t, std::int32_t>> textures;  // texture unit → index into `textures` (-1: none bound)
+    // Texture unit → index into `textures` (-1: none bound), for each sampler.
+    std::vector<std::pair<std::uint32_t, std::int32_t>> textures;
     std::vector<Attribute> attributes;  // the enabled arrays of the bound vertex array
-    std::int32_t elements = -1;     // index into `buffers`
+    std::int32_t elements = -1;         // index into `buffers`
   };
 
   std::vector<Program> programs;

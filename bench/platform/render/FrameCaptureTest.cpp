@@ -63,9 +63,11 @@ struct Scene {
 
   Scene() {
     // Attribute locations of its own choosing, not the ones the linker would give.
-    cells = bench::gl::link({bench::gl::compile(GL_VERTEX_SHADER, kCellsVertex), bench::gl::compile(GL_FRAGMENT_SHADER, kCellsFragment)},
-                            {{"aCell", 5}});
-    picture = bench::gl::link({bench::gl::compile(GL_VERTEX_SHADER, kPictureVertex), bench::gl::compile(GL_FRAGMENT_SHADER, kPictureFragment)},
+    cells = bench::gl::link(
+        {bench::gl::compile(GL_VERTEX_SHADER, kCellsVertex), bench::gl::compile(GL_FRAGMENT_SHADER, kCellsFragment)},
+        {{"aCell", 5}});
+    picture = bench::gl::link({bench::gl::compile(GL_VERTEX_SHADER, kPictureVertex),
+                               bench::gl::compile(GL_FRAGMENT_SHADER, kPictureFragment)},
                               {{"aPos", 3}, {"aUv", 6}});
     const float corners3[] = {-1, -1, 1, -1, 0, 1};
     const int cellsOf[] = {0, 0, 1, 1, 2, 2, 3, 0, 1, 1, 2, 2};  // (colour, place) per instance
@@ -83,7 +85,7 @@ struct Scene {
     cellIndices = buffer(GL_ELEMENT_ARRAY_BUFFER, sizeof triangle, triangle);
 
     // Four vertices no draw uses, then the quad (position, uv): drawn with a base vertex of 4.
-    const float quad8[] = {9, 9, 0, 0, 9, 9, 0, 0, 9, 9, 0, 0, 9, 9, 0, 0,
+    const float quad8[] = {9,     9,     0, 0, 9,    9,     0, 0, 9,    9,    0, 0, 9,     9,    0, 0,
                            -0.6f, -0.6f, 0, 0, 0.6f, -0.6f, 1, 0, 0.6f, 0.6f, 1, 1, -0.6f, 0.6f, 0, 1};
     const unsigned short quadIndex[] = {7, 7, 0, 1, 2, 0, 2, 3};  // drawn from the third
     glGenVertexArrays(1, &pictureVao);
@@ -164,7 +166,8 @@ struct Scene {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(pictureVao);
-    glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(2 * sizeof(unsigned short)), 4);
+    glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(2 * sizeof(unsigned short)),
+                             4);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
 
@@ -279,7 +282,7 @@ TEST(PictureDifference, CountsThePixelsOverTheToleranceAndTheLargestGap) {
   const std::vector<std::uint8_t> grey(4 * 4 * 4, 128);
   struct Case {
     const char* what;
-    size_t at;       // the channel changed
+    size_t at;  // the channel changed
     int by;
     int tolerance;
     double share;

@@ -1,11 +1,10 @@
 #include "PlainGlLoop.h"
 
 #include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
 #include <numeric>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/type_ptr.hpp>
 
 #include "BareGl.h"
 #include "platform/render/Display.h"
@@ -18,8 +17,9 @@ struct PlainGlLoop::Impl {
   Impl(platform::Display& d, const platform::Heightmap& map, const glm::vec3& focus, std::size_t triangles) : display(d) {
     makeCurrent(display);
     const std::string head = std::string(display.glslVersion()) + "\nprecision highp float;\nprecision highp int;\n";
-    program = gl::link({gl::compile(GL_VERTEX_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitVertex),
-                        gl::compile(GL_FRAGMENT_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitFragment)});
+    program = gl::link(
+        {gl::compile(GL_VERTEX_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitVertex),
+         gl::compile(GL_FRAGMENT_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitFragment)});
 
     // The terrain's triangles, nearest the focus (across the ground) first.
     std::vector<glm::vec3> positions;

@@ -22,6 +22,9 @@
 //
 // LP_NUM_THREADS (llvmpipe's rendering threads) is 2 and SDL_VIDEODRIVER offscreen unless set.
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,9 +33,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <time.h>
-#include <unistd.h>
 
 #include "PlainGlLoop.h"
 #include "ReplayGlLoop.h"
@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
   }
   bench::CheckedReplay replay;
   try {
-    replay = bench::checkedReplay(*display, [&] { gameFrame(false); }, framesTo);
+    replay = bench::checkedReplay(
+        *display, [&] { gameFrame(false); }, framesTo);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
@@ -241,11 +242,12 @@ int main(int argc, char** argv) {
   std::printf("%-8s %10.1f %10.1f %8.1f %8.1f %12zu %8zu\n", "plain", plainMedian, fastest(plainMs.wall), median(plainMs.cpu),
               median(plainMs.thread), plain.triangles(), std::size_t{1});
   const double ratio = replayMedian > 0 ? gameMedian / replayMedian : 0;
-  std::printf("(the replayed frame's pixels: %.3f %% unlike the game frame's; triangles and draws there with the UI's)\n",
-              replay.difference.share * 100);
+  std::printf(
+      "(the replayed frame's pixels: %.3f %% unlike the game frame's; triangles and draws there with the UI's)\n",
+      replay.difference.share * 100);
   std::printf("game / plain: %.2f\n", plainMedian > 0 ? gameMedian / plainMedian : 0);
-  std::printf("game / replay: %.2f (goal <= %.1f); game frame %.1f ms (goal <= %.0f): %s\n", ratio, kGoalRatio, gameMedian,
-              kGoalMs, ratio <= kGoalRatio && gameMedian <= kGoalMs ? "met" : "NOT met");
+  std::printf("game / replay: %.2f (goal <= %.1f); game frame %.1f ms (goal <= %.0f): %s\n", ratio, kGoalRatio,
+              gameMedian, kGoalMs, ratio <= kGoalRatio && gameMedian <= kGoalMs ? "met" : "NOT met");
   if (!screenshot.empty()) {
     do {
       display->captureNextFrame();

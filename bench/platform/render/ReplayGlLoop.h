@@ -46,8 +46,8 @@ class ReplayGlLoop {
 
 // How far apart two pictures of the same size are (RGBA, 8 bits a channel).
 struct PictureDifference {
-  double share = 1;  // of the pixels with a channel more than the tolerance apart
-  int largest = 255; // the largest difference of a channel
+  double share = 1;   // of the pixels with a channel more than the tolerance apart
+  int largest = 255;  // the largest difference of a channel
 };
 // Pictures of different sizes differ everywhere.
 PictureDifference compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance);
