@@ -15,6 +15,7 @@
 // to X in the program lands in __wrap_X.
 extern "C" {
 void __real_glClear(GLbitfield mask);
+void __real_glFlush();
 void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void __real_glDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances);
 void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
@@ -116,8 +117,8 @@ class Recorder {
   void record(Frame::Draw draw) {
     if (!error.empty()) return;
     try {
-      draw.state = state();
-      if (draw.call != Frame::Call::Clear) readDraw(draw);
+      if (draw.call != Frame::Call::Flush) draw.state = state();
+      if (draw.draws()) readDraw(draw);
       frame.draws.push_back(std::move(draw));
     } catch (const std::runtime_error& e) {
       error = "draw " + std::to_string(frame.draws.size()) + ": " + e.what();
@@ -345,14 +346,14 @@ Frame::Draw call(Frame::Call c, GLenum mode) {
 
 std::size_t CapturedFrame::drawCalls() const {
   std::size_t n = 0;
-  for (const Draw& d : draws) n += d.call == Call::Clear ? 0 : 1;
+  for (const Draw& d : draws) n += d.draws() ? 1 : 0;
   return n;
 }
 
 std::size_t CapturedFrame::triangles() const {
   std::size_t n = 0;
   for (const Draw& d : draws) {
-    if (d.call != Call::Clear && d.mode == GL_TRIANGLES)
+    if (d.draws() && d.mode == GL_TRIANGLES)
       n += static_cast<std::size_t>(d.count / 3) * static_cast<std::size_t>(d.instances);
   }
   return n;
@@ -383,6 +384,11 @@ void __wrap_glClear(GLbitfield mask) {
     bench::recorder->record(std::move(d));
   }
   __real_glClear(mask);
+}
+
+void __wrap_glFlush() {
+  if (bench::recorder != nullptr) bench::recorder->record(bench::call(bench::CapturedFrame::Call::Flush, 0));
+  __real_glFlush();
 }
 
 void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {

@@ -3,7 +3,8 @@
 // can draw it again (ReplayGlLoop.h).
 //
 // A program linked with this library's link options has its GL draw entry points (glClear,
-// glDrawArrays, glDrawElements and their instanced and base-vertex forms) wrapped by the linker
+// glDrawArrays, glDrawElements and their instanced and base-vertex forms, and glFlush, which
+// hands the driver what is drawn so far) wrapped by the linker
 // (-Wl,--wrap=...): the engine's renderer and Dear ImGui's backend call GL through the same
 // prototypes, so every draw of a frame passes through here. Between beginCapture() and
 // endCapture(), each draw is recorded before it is forwarded: it is read back through GL's own
@@ -77,7 +78,7 @@ struct CapturedFrame {
     std::uint32_t divisor = 0;
     std::int32_t buffer = -1;  // index into `buffers`
   };
-  enum class Call { Clear, Arrays, ArraysInstanced, Elements, ElementsInstanced, ElementsBaseVertex };
+  enum class Call { Clear, Flush, Arrays, ArraysInstanced, Elements, ElementsInstanced, ElementsBaseVertex };
   struct Draw {
     Call call = Call::Arrays;
     std::uint32_t mode = 0;          // GL_TRIANGLES...
@@ -95,14 +96,17 @@ struct CapturedFrame {
     std::vector<std::pair<std::uint32_t, std::int32_t>> textures;
     std::vector<Attribute> attributes;  // the enabled arrays of the bound vertex array
     std::int32_t elements = -1;         // index into `buffers`
+
+    // A draw call, not a clear or a flush.
+    [[nodiscard]] bool draws() const { return call != Call::Clear && call != Call::Flush; }
   };
 
   std::vector<Program> programs;
   std::vector<std::vector<std::uint8_t>> buffers;  // each distinct buffer content once
   std::vector<Texture> textures;
-  std::vector<Draw> draws;  // in the order they were made, clears included
+  std::vector<Draw> draws;  // in the order they were made, clears and flushes included
 
-  [[nodiscard]] std::size_t drawCalls() const;  // the draws, not the clears
+  [[nodiscard]] std::size_t drawCalls() const;  // the draws, not the clears and flushes
   [[nodiscard]] std::size_t triangles() const;  // of the triangle-list draws, instances counted
 };
 

@@ -136,8 +136,8 @@ struct Scene {
     return b;
   }
 
-  // The frame: a clear, the cells instanced, the picture blended in a scissor box, the cells again
-  // dimmer with green masked off and front faces culled.
+  // The frame: a clear, the cells instanced, a flush, the picture blended in a scissor box, the
+  // cells again dimmer with green masked off and front faces culled.
   void draw() const {
     glViewport(0, 0, kSide, kSide);
     glDisable(GL_SCISSOR_TEST);
@@ -157,6 +157,7 @@ struct Scene {
     glUniform1i(glGetUniformLocation(cells, "uBright"), 1);
     glBindVertexArray(cellsVao);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 6);
+    glFlush();
 
     glUseProgram(picture);
     glUniform1i(glGetUniformLocation(picture, "uPicture"), 1);
@@ -216,7 +217,8 @@ TEST_F(FrameCapture, TheReplayDrawsTheCapturedFramesPixelsFromItsOwnCopies) {
   bench::CapturedFrame frame = bench::endCapture();
   const std::vector<std::uint8_t> drawn = display->readPixels();
 
-  EXPECT_EQ(frame.draws.size(), 4u);
+  EXPECT_EQ(frame.draws.size(), 5u);
+  EXPECT_EQ(frame.draws[2].call, bench::CapturedFrame::Call::Flush);
   EXPECT_EQ(frame.drawCalls(), 3u);
   EXPECT_EQ(frame.triangles(), 6u + 2u + 3u);
   EXPECT_EQ(frame.programs.size(), 2u);

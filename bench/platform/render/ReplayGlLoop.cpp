@@ -136,7 +136,7 @@ struct ReplayGlLoop::Impl {
     std::vector<const Frame::Draw*> lastOf(programs.size(), nullptr);
     for (const Frame::Draw& draw : captured.draws) {
       Step step{&draw, 0, 0, {}, {}};
-      if (draw.call != Frame::Call::Clear) {
+      if (draw.draws()) {
         const auto p = static_cast<size_t>(draw.program);
         step.program = programs[p];
         step.vao = vertexArray(draw);
@@ -199,6 +199,10 @@ struct ReplayGlLoop::Impl {
     GLenum activeUnit = kUnknown;
     for (const Step& step : steps) {
       const Frame::Draw& d = *step.draw;
+      if (d.call == Frame::Call::Flush) {
+        glFlush();
+        continue;
+      }
       setState(d.state, had);
       had = &d.state;
       if (d.call == Frame::Call::Clear) {
@@ -228,7 +232,8 @@ struct ReplayGlLoop::Impl {
         case Frame::Call::Elements: glDrawElements(d.mode, d.count, d.indexType, indices); break;
         case Frame::Call::ElementsInstanced: glDrawElementsInstanced(d.mode, d.count, d.indexType, indices, d.instances); break;
         case Frame::Call::ElementsBaseVertex: glDrawElementsBaseVertex(d.mode, d.count, d.indexType, indices, d.baseVertex); break;
-        case Frame::Call::Clear: break;
+        case Frame::Call::Clear:
+        case Frame::Call::Flush: break;
       }
     }
     // Leave the state as the game's frame began with it (the state of its first draw or clear).
