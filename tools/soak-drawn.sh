@@ -29,14 +29,14 @@ start=$(date +%s)
 echo "seconds,rss_mb,rounds,scene_changes,scene" >"$csv"
 # --timings prints a line each time a scene goes live ("timing: scene 2 live ..."); the first is
 # the splash at start, not a change.
-"$game" --autoplay-rounds 1000000 --creature 0 --no-ads --seed 7 --timings --data-dir "$data" --game-seconds "$seconds" \
+"$game" --autoplay-rounds 1000000 --no-ads --seed 7 --timings --data-dir "$data" --game-seconds "$seconds" \
   >"$log" 2>&1 &
 pid=$!
 while sleep 10 && kill -0 "$pid" 2>/dev/null && (($(date +%s) - start < seconds)); do
   kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
   [[ -n $kb ]] || continue
   read -r rounds changes scene < <(awk '/^bot result: / {r++} /^timing: scene [0-9]+ live/ {s++; n = $3}
-                                        END {printf "%d %d %d\n", r, s > 0 ? s - 1 : 0, n}' "$log")
+                                        END {printf "%d %d %d\n", r, (s > 0 ? s - 1 : 0), n}' "$log")
   echo "$(($(date +%s) - start)),$(awk -v k="$kb" 'BEGIN {printf "%.1f", k / 1024}'),$rounds,$changes,$scene" >>"$csv"
 done
 if kill -0 "$pid" 2>/dev/null; then
