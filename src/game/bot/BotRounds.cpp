@@ -1,6 +1,8 @@
 #include "game/bot/BotRounds.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "game/RunRecord.h"
 #include "game/bot/BotPerception.h"
