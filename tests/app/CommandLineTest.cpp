@@ -11,9 +11,8 @@
 
 namespace {
 
-app::ParsedCommandLine parse(std::vector<std::string> words) {
-  words.insert(words.begin(), "emberwing");
-  std::vector<const char*> argv;
+app::ParsedCommandLine parse(const std::vector<std::string>& words) {
+  std::vector<const char*> argv{"emberwing"};
   for (const std::string& w : words) argv.push_back(w.c_str());
   return app::parseCommandLine(static_cast<int>(argv.size()), argv.data());
 }

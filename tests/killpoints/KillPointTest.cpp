@@ -237,8 +237,9 @@ const Scenario kScenarios[] = {
            EXPECT_EQ(intValue(save, "SelectedAvatar"), 0);
            EXPECT_EQ(commitsWith(save, "firstTime=int:2"), 1);
            for (const std::string& line : save.commits) {
-             if (line.find(" firstTime=") != std::string::npos)
+             if (line.find(" firstTime=") != std::string::npos) {
                EXPECT_NE(line.find(" SelectedAvatar="), std::string::npos) << "one commit: " << line;
+             }
            }
          },
      .whenKilled =

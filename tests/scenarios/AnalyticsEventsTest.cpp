@@ -263,6 +263,7 @@ TEST(AnalyticsPath, FailedLevelsAndTheEndOfFreeModeLogNothing) {
   const auto end = [](Played& game, const Ending e) {
     if (e.killed) {
       auto* health = BlendTreeController::Instance->gameObject().getComponent<Tamsu_Health>();
+      ASSERT_NE(health, nullptr);
       health->ApplyDamage(health->MaxHitPoints, nullptr);
     } else {
       TimeManager::TotalTime = 1.5f;

@@ -171,7 +171,9 @@ TEST_F(Animals, AChasingWildAnimalHoldsItsDestinationInsideItsStopBand) {
     const float d = wolf.Distance;
     ASSERT_NE(wolf._currentState, State::Attack);
     if (d >= 5.2f && d <= 10.8f) {
-      if (inBand) EXPECT_EQ(wolf._agent->destination(), held) << "re-aimed inside the band at " << d << " m";
+      if (inBand) {
+        EXPECT_EQ(wolf._agent->destination(), held) << "re-aimed inside the band at " << d << " m";
+      }
       held = wolf._agent->destination();
       inBand = true;
     }
@@ -220,7 +222,9 @@ TEST_F(Animals, ADeathCountsOnceShowsTheKillMessageAndLeavesACarcassToEat) {
   EXPECT_FALSE(goat.enabled());
   EXPECT_EQ(goat._currentState, State::Die);
   EXPECT_FALSE(goat._agent->enabled());
-  EXPECT_FALSE(goat.gameObject().getComponent<platform::CapsuleCollider>()->enabled());
+  const auto* goatBody = goat.gameObject().getComponent<platform::CapsuleCollider>();
+  ASSERT_NE(goatBody, nullptr);
+  EXPECT_FALSE(goatBody->enabled());
   EXPECT_TRUE(goat.gameObject().findChild("Food")->activeSelf()) << "the carcass can be eaten";
   EXPECT_TRUE(ui.killTextContainer->activeSelf());
   EXPECT_EQ(ui.KillText->text, "Kill+ 1");

@@ -54,7 +54,9 @@ TEST(CareerLevels, EachStartsAtItsSpawnPointWithItsObjectiveAndTime) {
     EXPECT_TRUE(checker.EnemiesToKill > 0 || checker.FirstTrigger || checker.brigdestage);
     // Its places carry minimap markers.
     for (const auto* place : {checker.FirstTrigger.get(), checker.SecondTrigger.get()}) {
-      if (place != nullptr) EXPECT_NE(place->getComponent<platform::MiniMapItem>(), nullptr) << place->name();
+      if (place != nullptr) {
+        EXPECT_NE(place->getComponent<platform::MiniMapItem>(), nullptr) << place->name();
+      }
     }
     // Its named animal is among its animals.
     if (!checker.EnemyNameTokill.empty()) {

@@ -31,6 +31,7 @@ struct Volume {
 
 Volume volumeOf(const test::GameSceneWorld& game, const platform::GameObject& o) {
   const auto* box = o.getComponent<platform::BoxCollider>();
+  if (box == nullptr) throw std::logic_error(o.name() + " has no box collider");
   const glm::vec3 c = o.transform().position() + box->center;
   const float ground = platform::Terrain::find(*game.world)->heightmap->height(c.x, c.z);
   return {c.y - box->size.y / 2, c.y + box->size.y / 2, ground};

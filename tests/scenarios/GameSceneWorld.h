@@ -19,6 +19,15 @@ namespace test {
 
 constexpr double kFrame = 1.0 / 60;  // seconds of one frame
 
+// The component of type T on `o`, for tests that go on to use it; std::logic_error, which fails
+// the test with the object's name, when it has none.
+template <class T>
+T& component(const platform::GameObject& o) {
+  T* c = o.getComponent<T>();
+  if (c == nullptr) throw std::logic_error(o.name() + " lacks the component the test uses");
+  return *c;
+}
+
 struct GameSceneWorld {
   // mode: 0 career, 1 free mode. scene: the scene to start in (the game scene unless asked).
   GameSceneWorld(int mode, int level, int creature, int scene = game::kGameScene)

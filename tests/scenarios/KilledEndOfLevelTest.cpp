@@ -107,7 +107,9 @@ TEST(KilledEndOfLevel, NeverCostsCoinsNorOpensTheNextLevelUnpaid) {
     const int unlocked = saved.getInt("lvlunlock");
     EXPECT_GE(coins, before);
     EXPECT_TRUE(coins == before || coins == before + kReward || coins == before + kReward * kMultiplier) << coins - before;
-    if (unlocked == kLevel + 1) EXPECT_GE(coins, before + kReward) << "the next level opened without the reward";
+    if (unlocked == kLevel + 1) {
+      EXPECT_GE(coins, before + kReward) << "the next level opened without the reward";
+    }
     if (killAt > kMultiplyAtFrame) {
       EXPECT_EQ(coins, before + kReward * kMultiplier);
       EXPECT_EQ(unlocked, kLevel + 1);

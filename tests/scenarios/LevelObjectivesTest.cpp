@@ -76,9 +76,9 @@ TEST(LevelObjectives, TheFriendRuleSparesTheLastAnimalThatBumpedTheCreature) {
   platform::GameObject& spared = *level.checker().Enemies->findChild("Boar9");
   BlendTreeController::ColliedEnenmy = &spared;
   for (const char* name : {"Deer0", "Deer1", "Deer2", "Deer3", "Goat4", "Goat5", "Goat6"}) level.kill(name);
-  EXPECT_FALSE(spared.getComponent<EnemyAI>()->Dead);
+  EXPECT_FALSE(test::component<EnemyAI>(spared).Dead);
   level.kill("Boar7");
-  EXPECT_TRUE(spared.getComponent<EnemyAI>()->Dead);
+  EXPECT_TRUE(test::component<EnemyAI>(spared).Dead);
   level.run(0.05);
   EXPECT_TRUE(level.completed());
 }
@@ -107,10 +107,10 @@ TEST(LevelObjectives, HomeBeforeTheMateAsksForHerAndAfterHerCompletes) {
   EXPECT_TRUE(level.shown("Levels/Level8/HomeTrigger"));
   level.run(1.9);
   EXPECT_TRUE(level.shown("Levels/Level8/EastPlain"));
-  EXPECT_FALSE(level.checker().Mate->getComponent<LionesFollow>()->enabled());
+  EXPECT_FALSE(test::component<LionesFollow>(*level.checker().Mate).enabled());
   level.run(0.2);
   EXPECT_FALSE(level.shown("Levels/Level8/EastPlain"));
-  EXPECT_TRUE(level.checker().Mate->getComponent<LionesFollow>()->enabled()) << "the mate follows";
+  EXPECT_TRUE(test::component<LionesFollow>(*level.checker().Mate).enabled()) << "the mate follows";
   EXPECT_TRUE(level.shown("HUD/TaskButtons/TaskButton1/Tick"));
 
   level.enterHome();
@@ -135,7 +135,7 @@ TEST(LevelObjectives, TheCubJoinsAfterThreeSecondsAndHasItsOwnMessage) {
   EXPECT_TRUE(level.shown("Levels/Level11/HighRidge"));
   level.run(0.2);
   EXPECT_FALSE(level.shown("Levels/Level11/HighRidge"));
-  EXPECT_TRUE(level.checker().CuB->getComponent<LionesFollow>()->enabled());
+  EXPECT_TRUE(test::component<LionesFollow>(*level.checker().CuB).enabled());
   level.enterHome();
   EXPECT_EQ(level.message(), " Bring Your CUB Home  ");
 }

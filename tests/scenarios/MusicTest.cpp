@@ -66,7 +66,9 @@ TEST(Music, HomeFromTheGameSwapsTheGameplayTuneForTheMenuTune) {
 TEST(Music, TheStreamedTunesPlayOnThroughAPauseAndAcrossTheSceneChange) {
   test::GameSceneWorld game(1, 1, 0);
   ASSERT_TRUE(game.loaded);
-  ASSERT_TRUE(sound("GamePlay")->clip->streamed());
+  const Sound* tune = sound("GamePlay");
+  ASSERT_TRUE(tune != nullptr && tune->clip != nullptr);
+  ASSERT_TRUE(tune->clip->streamed());
   auto& audio = *game.world->service<platform::AudioService>();
   game.run(2.2);
   EXPECT_EQ(audio.streamCount(), 1u);

@@ -67,7 +67,7 @@ TEST(Replay, ARecordedCareerRunReplaysToTheSameStateTwiceInOneProcess) {
 }
 
 TEST(Replay, AFreeModeTakeOffReplaysWithTheRecordsSeedNotTheWorldOptions) {
-  const game::RunRecord made = recordRun({.mode = 1, .creature = 0}, 5, 3);
+  const game::RunRecord made = recordRun({.mode = 1, .level = std::nullopt, .creature = 0}, 5, 3);
   bool pressed = false;
   for (const auto& frame : made.frames) pressed = pressed || !frame.presses.empty();
   EXPECT_TRUE(pressed) << "the fly button's press is part of the record";

@@ -90,7 +90,7 @@ struct TutorialPlayer : ::testing::Test {
         20);
     game.run(0.5);
   }
-  Tamsu_Health& goatHealth() const { return *tutorial->Goat->getComponent<Tamsu_Health>(); }
+  Tamsu_Health& goatHealth() const { return test::component<Tamsu_Health>(*tutorial->Goat); }
   // Claws, then fire once the claw refuses, until the goat falls; then the eat button.
   void huntAndEat() {
     for (int i = 0; i < 8 && goatHealth().HitPoints > 0; ++i) {

@@ -126,7 +126,7 @@ TEST_F(Tutorial, PlayedThroughItUnlocksLevelTwoOnce) {
   // The tutorial loads its 1500 s, but nothing on level 1 starts the count: no countdown shown.
   EXPECT_FALSE(TimeManager::IstimeStart);
   EXPECT_EQ(TimeManager::TotalTime, 1500);
-  EXPECT_EQ(game.object("HUD/TimerText").getComponent<platform::Text>()->text, "");
+  EXPECT_EQ(test::component<platform::Text>(game.object("HUD/TimerText")).text, "");
   // One finish in the analytics log: tutorial begun once, completed once, level 1 ended once.
   auto& sdk = *game.world->service<platform::analytics::LocalAnalytics>();
   sdk.obtainDefaultInstance();  // makes the SDK ready: what waited is written

@@ -119,7 +119,7 @@ TEST_F(WorldContacts, ARabbitIsCaughtOnlyOnTheGround) {
   rabbit.transform().setPosition(creature->transform().position() + creature->transform().forward() * 0.8f);
   game.run(0.5);
   EXPECT_EQ(rabbit.parent(), nullptr) << "caught in flight";
-  EXPECT_TRUE(rabbit.getComponent<platform::CapsuleCollider>()->enabled());
+  EXPECT_TRUE(test::component<platform::CapsuleCollider>(rabbit).enabled());
   ASSERT_TRUE(game.runUntil([&] { return press("HUD/AbilityButtons/FlyButton"); }, 3) < 3);
   ASSERT_LT(game.runUntil([&] { return creature->IsGrounded; }, 15), 15);
   game.run(1);
@@ -130,7 +130,7 @@ TEST_F(WorldContacts, ARabbitIsCaughtOnlyOnTheGround) {
 // After the level is complete a catch still eats (the animation and sounds) but shows no camera
 // shot and gives no health.
 TEST_F(WorldContacts, ACatchAfterCompletionGivesNoHealth) {
-  Tamsu_Health& health = *creature->gameObject().getComponent<Tamsu_Health>();
+  Tamsu_Health& health = test::component<Tamsu_Health>(creature->gameObject());
   health.ApplyDamage(40, nullptr);
   const float before = health.HitPoints;
   GameManager::instance->IsCompleted = true;
@@ -204,7 +204,7 @@ TEST_F(WorldContacts, ADoorOpensOnce) {
   creature->transform().setPosition(door.transform().position() + glm::vec3(0, 0.5f, 0));
   game.run(0.3);
   EXPECT_TRUE(animator->isInState("Door_open"));
-  EXPECT_FALSE(door.getComponent<Doors>()->enabled());
+  EXPECT_FALSE(test::component<Doors>(door).enabled());
   // Out, the door closed again by hand, and in once more: it stays shut.
   creature->transform().setPosition(door.transform().position() + glm::vec3(0, 0.5f, 12));
   animator->play("Closed");

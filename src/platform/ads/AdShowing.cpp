@@ -7,10 +7,10 @@ namespace platform::ads {
 AdShowing::AdShowing(Content content, std::function<void()> onClose, std::function<void()> onClick,
                      std::function<double()> now)
     : content_(std::move(content)),
-      onClose_(std::move(onClose)),
-      onClick_(std::move(onClick)),
       now_(std::move(now)),
-      startedAt_(now_ ? now_() : 0) {}
+      startedAt_(now_ ? now_() : 0),
+      onClose_(std::move(onClose)),
+      onClick_(std::move(onClick)) {}
 
 double AdShowing::elapsedLocked() const {
   if (now_) return now_() - startedAt_;

@@ -478,7 +478,10 @@ TEST(NavigationScene, AMeshIsMadeOnlyWhereAnAgentWalks) {
   ASSERT_TRUE(world.scenes().loadScene(0));
   world.runFrames(5, kStep);
   EXPECT_FALSE(nav.hasMesh()) << "nothing walks";
-  auto* showcase = world.activeScene().find("Showcase")->getComponent<NavMeshAgent>();
+  GameObject* showcaseObject = world.activeScene().find("Showcase");
+  ASSERT_NE(showcaseObject, nullptr);
+  auto* showcase = showcaseObject->getComponent<NavMeshAgent>();
+  ASSERT_NE(showcase, nullptr);
   EXPECT_FALSE(showcase->isOnNavMesh());
   EXPECT_EQ(nav.lastBake().key, 0u) << "no mesh built or read";
   EXPECT_FALSE(std::filesystem::exists(data.dir() / "navcache"));

@@ -59,8 +59,10 @@ TEST(Contacts, AVolumeThatKinematicBodiesPassSeesOnlyDynamicOnes) {
   // through it unseen, and so cost nothing there.
   PhysicsScene s;
   GameObject& ground = s.box("Ground", {0, 0, 0}, {8, 2, 8}, true);
-  ground.getComponent<BoxCollider>()->meetsKinematic = false;
-  ground.getComponent<BoxCollider>()->rebuild();
+  auto* groundBox = ground.getComponent<BoxCollider>();
+  ASSERT_NE(groundBox, nullptr);
+  groundBox->meetsKinematic = false;
+  groundBox->rebuild();
   auto& groundLog = ground.addComponent<ContactLog>();
   GameObject& animal = s.body("Goat", {0, 0, 0}, true);
   animal.setTag("Enemy");

@@ -62,7 +62,10 @@ TEST(PhysicsContent, ALevelFromContentFallsRestsAndReportsItsContacts) {
   ASSERT_TRUE(physics.raycast({0, 30, 0}, {0, -1, 0}, 50, hit, pond));
   EXPECT_EQ(hit.gameObject.get(), world.find("Pond"));
 
-  const auto* rock = world.find("Rock")->getComponent<MeshCollider>();
+  const GameObject* rockObject = world.find("Rock");
+  ASSERT_NE(rockObject, nullptr);
+  const auto* rock = rockObject->getComponent<MeshCollider>();
+  ASSERT_NE(rock, nullptr);
   EXPECT_TRUE(rock->obstacle);
   EXPECT_EQ(rock->vertices[1], glm::vec3(1, 0, 0));
   // A collider made from a named shape collides as that shape at the object's scale: the "rock"
