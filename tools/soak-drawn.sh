@@ -10,9 +10,10 @@
 #   tools/soak-drawn.sh MINUTES [EMBERWING] [CSV]
 #
 # EMBERWING defaults to build/emberwing, CSV to soak-drawn.csv (columns: seconds since the start,
-# resident MB, rounds ended, scene changes so far, the scene live now). Prints the rounds and
-# scene changes, the first, last and peak resident memory and the slope in MB per minute after
-# the first minute (a least-squares line through the samples). The first sample is taken 10 s in.
+# resident MB, rounds ended, scene changes so far, the scene live now). Prints each round's
+# result line with its mean and peak resident memory, the rounds and scene changes, the first,
+# last and peak resident memory and the slope in MB per minute after the first minute (a
+# least-squares line through the samples). The first sample is taken 10 s in.
 set -euo pipefail
 
 minutes=${1:?usage: tools/soak-drawn.sh MINUTES [EMBERWING] [CSV]}
@@ -50,7 +51,16 @@ else
 fi
 pid=
 
-grep '^bot result: ' "$log" | awk '{print "round " NR ": " $0}'
+# Each round's result line with the memory while it was played (the samples taken after the
+# round before had ended): the same level or mode played again should stand where it stood.
+awk -F, 'FNR == NR { if ($0 ~ /^bot result: /) line[++r] = $0; next }
+  FNR > 1 { i = $3 + 1; n[i]++; s[i] += $2; if ($2 > p[i]) p[i] = $2 }
+  END {
+    for (i = 1; i in line || i in n; i++) {
+      m = i in n ? sprintf("mean %.1f MB, peak %.1f MB over %d samples", s[i] / n[i], p[i], n[i]) : "no samples"
+      printf "round %d: %s; %s\n", i, i in line ? line[i] : "(not ended)", m
+    }
+  }' "$log" "$csv"
 awk -F, 'NR > 1 {
     t[++n] = $1; if (n == 1) { first = $2; t0 = $1 }
     last = $2; if ($2 > peak) peak = $2; rounds = $3; changes = $4
