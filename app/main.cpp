@@ -284,5 +284,7 @@ int main(int argc, char** argv) {
     }
     if (!platform::saveLastFrame(*world, line.screenshot)) return kRunFailedExit;
   }
+  // A bot's run cut short by --frames or --game-seconds still tells of a round it lost.
+  if (world->exitCode() == 0 && line.autoplay) return bot.exitCode();
   return world->exitCode();
 }

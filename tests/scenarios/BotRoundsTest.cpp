@@ -37,6 +37,7 @@ TEST(BotRounds, ALostRoundRestartsTheLevelAndTheLastRoundQuitsWithTheLostCode) {
     ASSERT_TRUE(playUntil(w, bot, [&] { return bot.played() == round; }, 20));
     if (round == 1) {
       EXPECT_FALSE(w.world->quitRequested()) << "a round is left";
+      EXPECT_EQ(bot.exitCode(), game::bot::Bot::kLostExit) << "a run cut short here tells of the loss";
       // The failed panel stays up until the Restart's load has replaced the scene.
       ASSERT_TRUE(playUntil(w, bot, [] { return !TimeManager::IstimeStart && TimeManager::TotalTime > 100; }, 30))
           << "the restarted level's countdown loaded";

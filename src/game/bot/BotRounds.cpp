@@ -27,6 +27,10 @@ constexpr const char* kEndButtons[] = {
     "Levels/Level1/TutorialUI/TutorialCompletePanel/HomeButton",
 };
 
+// The loading screens of the menu and of the game scene: while one shows, a press has started a
+// load and the bot waits for the next scene, as a player would.
+constexpr const char* kLoadingScreens[] = {"Canvas/LoadingScreen", "HUD/LoadingScreen"};
+
 constexpr const char* kLevelGrid = "Canvas/LevelSelectionPanel/Grid";
 // The menu's buttons on the way into a game, deepest first; one panel shows at a time, and Free
 // mode takes no press while it is locked.
@@ -61,7 +65,7 @@ void BotRounds::steer(platform::World& world) {
     ++played_;
     anyLost_ = anyLost_ || !bot_->won();
     endedAt_ = now;
-    if (played_ >= rounds_) world.requestQuit(anyLost_ ? Bot::kLostExit : 0);
+    if (played_ >= rounds_) world.requestQuit(exitCode());
     return;
   }
   // A round begins once the game scene shows a creature and no end panel: the first one, or the
@@ -77,6 +81,10 @@ void BotRounds::steer(platform::World& world) {
 
 void BotRounds::playOn(platform::World& world, double now) {
   if (now - endedAt_ < kReadTheResult || now - lastPress_ < kPressGap) return;
+  for (const char* path : kLoadingScreens) {
+    const platform::GameObject* screen = world.find(path);
+    if (screen != nullptr && screen->activeInHierarchy()) return;
+  }
   std::optional<std::string> next;
   for (const char* path : kEndButtons) {
     if (!next && buttonReady(world, path)) next = path;

@@ -30,6 +30,9 @@ class BotRounds {
   void steer(platform::World& world);
 
   [[nodiscard]] int played() const { return played_; }
+  // 0 while every round ended has been won, Bot::kLostExit once one was lost (also for a run
+  // that --game-seconds ends before the last round).
+  [[nodiscard]] int exitCode() const { return anyLost_ ? Bot::kLostExit : 0; }
 
  private:
   // Between rounds: presses the end panel's button, or the menu's next button on the way back.
