@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 code=$?
 fail() {
   echo "FAILED: $1 (exit $code)"
-  grep '^bot result: \|^timing: scene\|press ' "$work/out.txt"
+  grep '^bot result: \|^timing: scene\|next round' "$work/out.txt"
   grep 'bot: ' "$work/out.txt" | tail -15
   exit 1
 }
