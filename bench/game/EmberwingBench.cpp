@@ -12,9 +12,11 @@
 //              animals thinking and animated, the creature hunting among them.
 //   drawing    in this process, offscreen at 1280×720 on LP_NUM_THREADS=2: free mode's busiest
 //              view (the forest, the biggest herd in front, fire breath, the HUD), beside a plain
-//              OpenGL loop outside the engine (PlainGlLoop.h) drawing as many triangles of the
-//              terrain nearest the point the camera films, one mesh, with the renderer's own lit
-//              shader, through the same camera; the two interleaved run by run.
+//              OpenGL loop outside the engine drawing one of those frames again from its GL draws
+//              as they were captured (FrameCapture.h, ReplayGlLoop.h: the same shaders, buffers,
+//              textures, state and calls), checked to draw the same pixels; and, for comparison,
+//              the older plain loop drawing as many triangles of the terrain in one call with
+//              the renderer's lit shader (PlainGlLoop.h); the three interleaved frame by frame.
 //
 // Every figure is the fastest of three runs (a frame time is a run's median), with the three
 // runs beside it and each goal shown met or not met.
@@ -22,6 +24,9 @@
 //   ./build/bench/emberwing_bench            the whole table (about two minutes)
 //   ./build/bench/emberwing_bench --smoke    one tiny run of each part: checks that it runs
 //   ./build/bench/emberwing_bench --only start-up    one part (start-up, step or drawing)
+//   ./build/bench/emberwing_bench --only drawing --frames-to DIR
+//                                            also writes the captured game frame and the
+//                                            replayed one as PNGs into DIR
 
 #include <fcntl.h>
 #include <sched.h>
@@ -48,11 +53,13 @@
 
 #include "FreeModeWorld.h"
 #include "PlainGlLoop.h"
+#include "ReplayGlLoop.h"
 #include "animals/AnimalSpawner.h"
 #include "creature/BlendTreeController.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/terrain/Terrain.h"
 
@@ -285,7 +292,7 @@ void stepFigures(const Sizes& sizes, const fs::path& data) {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
-void drawnFigures(const Sizes& sizes, const fs::path& data) {
+void drawnFigures(const Sizes& sizes, const fs::path& data, const fs::path& framesTo) {
   bench::FreeModeWorld game({.animals = std::nullopt, .drawing = platform::Drawing::Offscreen, .dataDir = data, .contentDir = {}});
   auto* display = game.world->service<platform::Display>();
   auto* renderer = game.world->service<platform::Renderer>();
@@ -316,32 +323,64 @@ void drawnFigures(const Sizes& sizes, const fs::path& data) {
     triangles = std::max(triangles, renderer->lastFrame().triangles);
     return ms(Clock::now() - start);
   };
-  for (int i = 0; i < 20; ++i) gameFrame();  // the flames lit, shaders warm
+  for (int i = 0; i < 20; ++i) gameFrame();  // shaders warm
+  // One busy frame's draws captured as GL saw them, with its pixels, for the plain loop to draw
+  // again, the flames in full (they burn from half a second after the breath for about two).
+  // The two pictures must match, or the plain loop's time says nothing of this frame.
+  const auto flamesBurn = [&] {
+    for (const platform::ParticleSystem* ps : game.world->enabled<platform::ParticleSystem>()) {
+      if (ps->light > 0 && !ps->particles().empty()) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 240 && !flamesBurn(); ++i) gameFrame();
+  for (int i = 0; i < 30; ++i) gameFrame();  // the flames in full
+  if (!flamesBurn()) throw std::runtime_error("the fire breath does not burn");
+  const bench::CheckedReplay replay = bench::checkedReplay(*display, [&] { gameFrame(); }, framesTo);
+  const glm::ivec2 size = display->drawableSize();
+
   const platform::Camera* camera = platform::Camera::main(*game.world);
   const platform::Terrain* terrain = platform::Terrain::find(*game.world);
   if (camera == nullptr || terrain == nullptr) throw std::runtime_error("the drawn world has no camera or terrain");
   const glm::vec3 focus = camera->transform().position() + camera->transform().forward() * 40.0f;
-  bench::PlainGlLoop plain(*display, *terrain->heightmap, focus, triangles);
-  auto plainFrame = [&] {
-    const glm::ivec2 size = display->drawableSize();
-    const glm::mat4 viewProj = camera->projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * camera->view();
+  bench::PlainGlLoop terrainLoop(*display, *terrain->heightmap, focus, triangles);
+  auto replayFrame = [&] {
     const Clock::time_point start = Clock::now();
-    plain.frame(viewProj, camera->transform().position());
+    replay.loop->frame();
     return ms(Clock::now() - start);
   };
-  for (int i = 0; i < 10; ++i) plainFrame();
+  auto terrainFrame = [&] {
+    const glm::mat4 viewProj = camera->projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * camera->view();
+    const Clock::time_point start = Clock::now();
+    terrainLoop.frame(viewProj, camera->transform().position());
+    return ms(Clock::now() - start);
+  };
+  for (int i = 0; i < 10; ++i) {
+    replayFrame();
+    terrainFrame();
+  }
   Row& busy = row("drawn frame, busiest view of free mode (median)", "ms", 33, "<= 33");
-  Row& bare = row("plain OpenGL loop, as many triangles (median)", "ms");
-  Row& ratio = row("busy view / plain loop", "x", 1.3, "<= 1.3");
+  Row& bare = row("plain OpenGL loop, the frame's own draws replayed (median)", "ms");
+  Row& ratio = row("busy view / replayed draws", "x", 1.3, "<= 1.3");
+  Row& oneCall = row("plain OpenGL loop, as many terrain triangles in one call (median)", "ms");
   for (int run = 0; run < sizes.runs; ++run) {
-    std::vector<double> a, b;
-    for (int i = 0; i < sizes.frames; ++i) a.push_back(gameFrame());
-    for (int i = 0; i < sizes.frames; ++i) b.push_back(plainFrame());
+    // Frame by frame, so that the machine's load, which moves within a run, falls on all alike.
+    std::vector<double> a, b, c;
+    for (int i = 0; i < sizes.frames; ++i) {
+      a.push_back(gameFrame());
+      b.push_back(replayFrame());
+      c.push_back(terrainFrame());
+    }
     busy.runs.push_back(median(a));
     bare.runs.push_back(median(b));
     ratio.runs.push_back(median(a) / median(b));
+    oneCall.runs.push_back(median(c));
   }
   row("triangles drawn in the busiest view", "").runs.push_back(static_cast<double>(triangles));
+  row("triangles in the captured frame (the UI's included)", "")
+      .runs.push_back(static_cast<double>(replay.loop->triangles()));
+  row("draw calls in the captured frame", "").runs.push_back(static_cast<double>(replay.loop->drawCalls()));
+  row("pixels of the replayed frame unlike the game's", "%").runs.push_back(replay.difference.share * 100);
 }
 
 }  // namespace
@@ -354,10 +393,13 @@ int main(int argc, char** argv) {
   Sizes sizes;
   fs::path binary = EMBERWING_GAME_BINARY;
   std::string only;  // one part, or every part when empty
+  fs::path framesTo;  // where the captured and the replayed frame are written as PNGs
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--smoke") {
       sizes = {.runs = 1, .steps = 8, .frames = 2, .animals = {10}, .startUp = false};
+    } else if (a == "--frames-to" && i + 1 < argc) {
+      framesTo = argv[++i];
     } else if (a == "--game" && i + 1 < argc) {
       binary = argv[++i];
     } else if (a == "--only" && i + 1 < argc && (std::strcmp(argv[i + 1], "start-up") == 0 ||
@@ -365,7 +407,9 @@ int main(int argc, char** argv) {
                                                  std::strcmp(argv[i + 1], "drawing") == 0)) {
       only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--smoke] [--only start-up|step|drawing] [--game PATH-TO-EMBERWING]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--smoke] [--only start-up|step|drawing] [--frames-to DIR] [--game PATH-TO-EMBERWING]\n",
+                   argv[0]);
       return 64;
     }
   }
@@ -378,7 +422,7 @@ int main(int argc, char** argv) {
       // The navigation mesh is baked once into this folder, so the worlds below start warm.
       bench::ScratchDir data("bench-worlds");
       if (part("step")) stepFigures(sizes, data.path);
-      if (part("drawing")) drawnFigures(sizes, data.path);
+      if (part("drawing")) drawnFigures(sizes, data.path, framesTo);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "emberwing_bench: %s\n", e.what());

@@ -1,54 +1,25 @@
 #include "PlainGlLoop.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
 #include <numeric>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <glm/gtc/type_ptr.hpp>
-
+#include "BareGl.h"
 #include "platform/render/Display.h"
-#include "platform/render/Gl.h"
 #include "platform/render/Shaders.h"
 #include "platform/terrain/Heightmap.h"
 
 namespace bench {
 
-namespace {
-
-GLuint compile(GLenum stage, const std::string& source) {
-  const GLuint s = glCreateShader(stage);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("the lit shader does not compile: ") + log);
-  }
-  return s;
-}
-
-}  // namespace
-
 struct PlainGlLoop::Impl {
   Impl(platform::Display& d, const platform::Heightmap& map, const glm::vec3& focus, std::size_t triangles) : display(d) {
     makeCurrent(display);
     const std::string head = std::string(display.glslVersion()) + "\nprecision highp float;\nprecision highp int;\n";
-    const GLuint vs = compile(GL_VERTEX_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitVertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitFragment);
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program = gl::link(
+        {gl::compile(GL_VERTEX_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitVertex),
+         gl::compile(GL_FRAGMENT_SHADER, head + "#define EMBERWING_SOLID\n" + platform::shaders::kLitFragment)});
 
     // The terrain's triangles, nearest the focus (across the ground) first.
     std::vector<glm::vec3> positions;
@@ -131,8 +102,7 @@ struct PlainGlLoop::Impl {
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, 0, vertices);
     glBindVertexArray(0);
-    SDL_GL_SwapWindow(display.window());
-    glFinish();
+    gl::present(display);
   }
 
   platform::Display& display;
@@ -148,11 +118,5 @@ PlainGlLoop::PlainGlLoop(platform::Display& display, const platform::Heightmap& 
 PlainGlLoop::~PlainGlLoop() = default;
 void PlainGlLoop::frame(const glm::mat4& viewProj, const glm::vec3& eye) { impl_->frame(viewProj, eye); }
 std::size_t PlainGlLoop::triangles() const { return static_cast<std::size_t>(impl_->vertices / 3); }
-
-void makeCurrent(platform::Display& display) {
-  SDL_GL_MakeCurrent(display.window(), static_cast<SDL_GLContext>(display.glContext()));
-}
-
-void finishDrawing() { glFinish(); }
 
 }  // namespace bench

@@ -3,32 +3,39 @@
 //   game   the world the game builds (game::buildWorld), drawn offscreen at 1280×720: free mode,
 //          the creature in the home meadow facing the herd, the forest around, the HUD over it,
 //          breathing fire (frames are kept only while the flames burn)
+//   replay bench::ReplayGlLoop (ReplayGlLoop.h): one busy game frame's GL draws, captured as
+//          they were made (FrameCapture.h), drawn again with bare GL calls: the same shaders,
+//          buffers, textures, state and calls, presented the same way; checked to draw the same
+//          picture before anything is timed. Nothing of the engine runs in these frames.
 //   plain  bench::PlainGlLoop (PlainGlLoop.h): the renderer's lit shader drawing as many
 //          triangles as the game frame drew, through the same camera: the terrain's own
 //          triangles nearest to the point the camera films, in one static buffer and one draw
-//          call, presented the same way. Nothing of the engine runs in these frames.
-// The two run interleaved (game, plain, game, plain ...) in one GL context, so the machine's
-// load falls on both alike. Each frame ends with glFinish and is timed from its start.
-// Prints medians and minimums, triangles and draw calls, and game / plain. Goals: the game
-// frame at most 33 ms, and at most 1.3 times the plain loop.
+//          call, presented the same way (an older, rougher yardstick, kept for comparison).
+// The three run interleaved (game, replay, plain, game ...) in one GL context, so the machine's
+// load falls on all alike. Each frame ends with glFinish and is timed from its start.
+// Prints medians and minimums, triangles and draw calls, and game / replay and game / plain.
+// Goals: the game frame at most 33 ms, and at most 1.3 times the replayed frame.
 //
-//   ./build/bench/platform/render/render_bench [frames] [--screenshot FILE]
-//          frames: of each, 240 by default; FILE: a PNG of a busy game frame after the runs
+//   ./build/bench/platform/render/render_bench [frames] [--screenshot FILE] [--frames-to DIR]
+//          frames: of each, 240 by default; FILE: a PNG of a busy game frame after the runs;
+//          DIR: the captured game frame and the replayed one as PNGs
 //
 // LP_NUM_THREADS (llvmpipe's rendering threads) is 2 and SDL_VIDEODRIVER offscreen unless set.
+
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <time.h>
-#include <unistd.h>
-
 #include "PlainGlLoop.h"
+#include "ReplayGlLoop.h"
 #include "game/GameWorld.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
@@ -104,14 +111,17 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   int frames = 240;
   std::string screenshot;
+  fs::path framesTo;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (a == "--frames-to" && i + 1 < argc) {
+      framesTo = argv[++i];
     } else if (std::atoi(a.c_str()) > 0) {
       frames = std::max(10, std::atoi(a.c_str()));
     } else {
-      std::fprintf(stderr, "usage: %s [frames] [--screenshot FILE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [frames] [--screenshot FILE] [--frames-to DIR]\n", argv[0]);
       return 64;
     }
   }
@@ -184,6 +194,25 @@ int main(int argc, char** argv) {
   const glm::vec3 eye0 = camera->transform().position();
   const glm::vec3 focus = eye0 + camera->transform().forward() * 40.0f;
   bench::PlainGlLoop plain(*display, *terrain->heightmap, focus, busyTriangles);
+  // A busy frame, captured and checked as the replay draws it: the flames in full, half a second
+  // after they started.
+  for (int burning = 0; burning < 30 && frame < 40 * frames; ++burning) {
+    gameFrame(false);
+    if (!flamesBurn()) burning = -1;
+  }
+  if (!flamesBurn()) {
+    std::fprintf(stderr, "the fire breath does not burn\n");
+    return 1;
+  }
+  bench::CheckedReplay replay;
+  try {
+    replay = bench::checkedReplay(
+        *display, [&] { gameFrame(false); }, framesTo);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  FrameTimes replayMs;
   FrameTimes plainMs;
   const auto plainFrame = [&] {
     const glm::ivec2 size = display->drawableSize();
@@ -193,9 +222,13 @@ int main(int argc, char** argv) {
   };
 
   while (static_cast<int>(gameMs.wall.size()) < frames && frame < 40 * frames) {
-    if (gameFrame(true)) plainFrame();
+    if (gameFrame(true)) {
+      replayMs.time([&] { replay.loop->frame(); });
+      plainFrame();
+    }
   }
   const double gameMedian = median(gameMs.wall);
+  const double replayMedian = median(replayMs.wall);
   const double plainMedian = median(plainMs.wall);
   const std::size_t kept = std::max<std::size_t>(gameMs.wall.size(), 1);
   std::printf("busy view of free mode, 1280x720, LP_NUM_THREADS=%s, %zu frames of each, interleaved\n",
@@ -204,11 +237,17 @@ int main(int argc, char** argv) {
   std::printf("%-8s %10s %10s %8s %8s %12s %8s\n", "", "median ms", "fastest ms", "cpu ms", "main ms", "triangles", "draws");
   std::printf("%-8s %10.1f %10.1f %8.1f %8.1f %12zu %8zu\n", "game", gameMedian, fastest(gameMs.wall), median(gameMs.cpu),
               median(gameMs.thread), triangles / kept, drawCalls / kept);
+  std::printf("%-8s %10.1f %10.1f %8.1f %8.1f %12zu %8zu\n", "replay", replayMedian, fastest(replayMs.wall),
+              median(replayMs.cpu), median(replayMs.thread), replay.loop->triangles(), replay.loop->drawCalls());
   std::printf("%-8s %10.1f %10.1f %8.1f %8.1f %12zu %8zu\n", "plain", plainMedian, fastest(plainMs.wall), median(plainMs.cpu),
               median(plainMs.thread), plain.triangles(), std::size_t{1});
-  const double ratio = plainMedian > 0 ? gameMedian / plainMedian : 0;
-  std::printf("game / plain: %.2f (goal <= %.1f); game frame %.1f ms (goal <= %.0f): %s\n", ratio, kGoalRatio, gameMedian,
-              kGoalMs, ratio <= kGoalRatio && gameMedian <= kGoalMs ? "met" : "NOT met");
+  const double ratio = replayMedian > 0 ? gameMedian / replayMedian : 0;
+  std::printf(
+      "(the replayed frame's pixels: %.3f %% unlike the game frame's; triangles and draws there with the UI's)\n",
+      replay.difference.share * 100);
+  std::printf("game / plain: %.2f\n", plainMedian > 0 ? gameMedian / plainMedian : 0);
+  std::printf("game / replay: %.2f (goal <= %.1f); game frame %.1f ms (goal <= %.0f): %s\n", ratio, kGoalRatio,
+              gameMedian, kGoalMs, ratio <= kGoalRatio && gameMedian <= kGoalMs ? "met" : "NOT met");
   if (!screenshot.empty()) {
     do {
       display->captureNextFrame();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,7 +56,8 @@ constexpr float kPlantFarDistance = 50;    // metres to a batch's edge beyond wh
 constexpr float kPlantCell = 32;           // metres along the side of the square a batch of plants covers
 constexpr float kPlantReach = 9;           // metres a plant reaches from its foot (the tallest tree, with sway)
 constexpr float kFoliageCut = 2.2f;        // metres round the line from the eye to what it films where plants are thinned
-constexpr int kInstanceFloats = 7;         // a plant instance: position, scale, cos and sin of its yaw, sway phase
+constexpr int kInstanceFloats = 8;         // a plant instance: position, scale, cos and sin of its yaw, sin and cos of its sway phase
+constexpr float kSwayRate = 1.7f;          // radians a second the wind's sway turns through
 constexpr float kWaveHeight = 0.1f;        // metres the water's waves rise above its level (the shader's 0.06, and some)
 
 // A mesh uploaded once: interleaved position, normal, colour.
@@ -141,7 +143,17 @@ struct Renderer::Impl {
   ShaderProgram lit;     // instanced plants thinned near the line to what the camera films
   ShaderProgram water;
   ShaderProgram sky;
-  ShaderProgram flat;
+  ShaderProgram flat;      // plain coloured quads
+  ShaderProgram sprites;   // round, soft-edged quads: particles
+  ShaderProgram textured;  // the minimap's picture
+  // A software rasteriser (Mesa's llvmpipe) draws what it was handed on its own threads once it
+  // is flushed, while this thread goes on to the next part of the frame. Each flush costs it
+  // another pass over the screen's tiles, so the frame is flushed early only while those threads
+  // would otherwise stand idle: once the frame before is drawn (when it is still being drawn,
+  // they have work, and the frame is flushed whole at its end). A tiled GPU would store and
+  // reload its tiles at every flush: other drivers are never flushed early.
+  bool flushEarly = false;
+  GLsync previousFrameDrawn = nullptr;  // the fence after the last frame's drawing, overlays and all
   GLuint emptyVao = 0;
   GLuint flatVao = 0;
   GLuint flatVbo = 0;
@@ -194,6 +206,8 @@ struct Renderer::Impl {
 
   explicit Impl(Display& d) : display(d) {
     const std::string version = d.glslVersion();
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    flushEarly = rendererName != nullptr && std::strstr(rendererName, "llvmpipe") != nullptr;
     const auto variant = [&](const char* defines, const char* name) {
       const std::string vertex = std::string(defines) + shaders::kLitVertex;
       const std::string fragment = std::string(defines) + shaders::kLitFragment;
@@ -204,7 +218,13 @@ struct Renderer::Impl {
     lit = variant("#define EMBERWING_INSTANCED\n", "lit");
     water = ShaderProgram(version, shaders::kWaterVertex, shaders::kWaterFragment, "water");
     sky = ShaderProgram(version, shaders::kSkyVertex, shaders::kSkyFragment, "sky");
-    flat = ShaderProgram(version, shaders::kFlatVertex, shaders::kFlatFragment, "flat");
+    const auto flatVariant = [&](const char* defines, const char* name) {
+      const std::string fragment = std::string(defines) + shaders::kFlatFragment;
+      return ShaderProgram(version, shaders::kFlatVertex, fragment.c_str(), name);
+    };
+    flat = flatVariant("", "flat");
+    sprites = flatVariant("#define EMBERWING_SPRITE\n", "sprites");
+    textured = flatVariant("#define EMBERWING_TEXTURED\n", "textured");
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &flatVao);
     glGenBuffers(1, &flatVbo);
@@ -240,6 +260,7 @@ struct Renderer::Impl {
   }
 
   ~Impl() {
+    if (previousFrameDrawn != nullptr) glDeleteSync(previousFrameDrawn);
     dropTerrain();
     for (auto& [ptr, g] : meshes) freeMesh(g);
     for (auto& pair : plantMeshes) {
@@ -366,9 +387,10 @@ struct Renderer::Impl {
         glm::vec3 lo(1e30f);
         glm::vec3 hi(-1e30f);
         for (const Vegetation::Instance* inst : members) {
-          // The turn's cosine and sine and the sway's phase, worked out once here, not per vertex.
+          // The turn's cosine and sine and the sway phase's sine and cosine, worked out once here, not per vertex.
+          const float phase = inst->position.x * 0.37f + inst->position.z * 0.23f;
           data.insert(data.end(), {inst->position.x, inst->position.y, inst->position.z, inst->scale, std::cos(inst->yaw),
-                                   std::sin(inst->yaw), inst->position.x * 0.37f + inst->position.z * 0.23f});
+                                   std::sin(inst->yaw), std::sin(phase), std::cos(phase)});
           lo = glm::min(lo, inst->position);
           hi = glm::max(hi, inst->position);
         }
@@ -398,7 +420,7 @@ struct Renderer::Impl {
           glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), nullptr);
           glVertexAttribDivisor(3, 1);
           glEnableVertexAttribArray(4);
-          glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+          glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
           glVertexAttribDivisor(4, 1);
         }
         glBindVertexArray(0);
@@ -483,12 +505,12 @@ struct Renderer::Impl {
     }
   }
 
-  void drawFlat(const std::vector<FlatVertex>& v, const glm::mat4& matrix, int mode) {
+  // Draws coloured triangles with one of the flat programs (flat, sprites or textured).
+  void drawFlat(const std::vector<FlatVertex>& v, const glm::mat4& matrix, ShaderProgram& program) {
     if (v.empty()) return;
-    flat.use();
-    flat.set("uViewProj", matrix);
-    flat.set("uMode", mode);
-    flat.set("uTexture", 0);
+    program.use();
+    program.set("uViewProj", matrix);
+    if (&program == &textured) program.set("uTexture", 0);
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)), v.data(), GL_STREAM_DRAW);
@@ -531,6 +553,24 @@ struct Renderer::Impl {
         flatScratch.insert(flatScratch.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
       }
     }
+  }
+
+  // Lets a software rasteriser start on what the frame has drawn so far, when it has nothing
+  // else to draw (see flushEarly).
+  void startRasterising() {
+    if (!flushEarly) return;
+    if (previousFrameDrawn != nullptr) {
+      const GLenum state = glClientWaitSync(previousFrameDrawn, 0, 0);
+      if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) return;
+    }
+    glFlush();
+  }
+
+  // Marks the end of this frame's drawing, for the next frame's startRasterising().
+  void markFrameDrawn() {
+    if (!flushEarly) return;
+    if (previousFrameDrawn != nullptr) glDeleteSync(previousFrameDrawn);
+    previousFrameDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   }
 
   void render(World& world);
@@ -594,9 +634,10 @@ void Renderer::Impl::render(World& world) {
   }
   solid.use();
   solid.set("uModel", glm::mat4(1.0f));
+  const glm::vec2 swayNow(std::sin(t * kSwayRate), std::cos(t * kSwayRate));
   for (ShaderProgram* p : {&plants, &lit}) {
     p->use();
-    p->set("uTime", t);
+    p->set("uSwayNow", swayNow);
   }
   lit.set("uCutFrom", eye);
   lit.set("uCutTo", focus);
@@ -637,6 +678,7 @@ void Renderer::Impl::render(World& world) {
   }
   solid.set("uModel", glm::mat4(1.0f));
   solid.set("uTint", glm::vec4(1.0f));
+  startRasterising();
 
   // Vegetation, instanced per tile and kind (grass both sides, only near), nearest tiles first.
   // Plants between the eye and what the live camera films are thinned, so trees and bushes
@@ -678,6 +720,7 @@ void Renderer::Impl::render(World& world) {
     ++stats.drawCalls;
   }
   solid.use();
+  startRasterising();
 
   // Terrain, nearest tiles first, the slopes facing away left out (the skirts hanging from the
   // tile edges face both ways).
@@ -743,7 +786,7 @@ void Renderer::Impl::render(World& world) {
     if (f > 0 && b->size.x > 0) quad(flatScratch, c - r * (1 - f) + toEye, r * f, u, b->color);
     if (!b->label.empty()) label(*b, c + camUp * (b->size.y + b->labelHeight * 0.4f), camRight, camUp, toEye);
   }
-  drawFlat(flatScratch, viewProj, 0);
+  drawFlat(flatScratch, viewProj, flat);
 
   // Particles: glowing ones added to the light, the rest blended over.
   for (int additive = 0; additive < 2; ++additive) {
@@ -758,7 +801,7 @@ void Renderer::Impl::render(World& world) {
       }
     }
     glBlendFunc(GL_SRC_ALPHA, additive == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    drawFlat(flatScratch, viewProj, 1);
+    drawFlat(flatScratch, viewProj, sprites);
   }
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_TRUE);
@@ -794,7 +837,7 @@ void Renderer::Impl::drawMinimap(World& world, const Heightmap* map) {
   flatScratch.clear();
   quad(flatScratch, glm::vec3(centerPx, 0), glm::vec3(side * 0.5f + 3, 0, 0), glm::vec3(0, side * 0.5f + 3, 0),
        glm::vec4(0.08f, 0.1f, 0.12f, 0.85f));
-  drawFlat(flatScratch, ortho, 0);
+  drawFlat(flatScratch, ortho, flat);
   flatScratch.clear();
   const glm::vec2 uvCenter((focus.x - map->originX()) / map->size(), (focus.z - map->originZ()) / map->size());
   const float uvHalf = range / map->size();
@@ -803,7 +846,9 @@ void Renderer::Impl::drawMinimap(World& world, const Heightmap* map) {
        glm::vec4(1.0f), uvCenter - glm::vec2(uvHalf), uvCenter + glm::vec2(uvHalf));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, minimapTexture);
-  drawFlat(flatScratch, ortho, 2);
+  glDisable(GL_BLEND);  // the picture is opaque: nothing to read back from under it
+  drawFlat(flatScratch, ortho, textured);
+  glEnable(GL_BLEND);
 
   // Markers, held at the map's edge when out of range; then the target's arrow.
   flatScratch.clear();
@@ -832,7 +877,7 @@ void Renderer::Impl::drawMinimap(World& world, const Heightmap* map) {
   };
   tri(2.0f, outline);
   tri(0.0f, white);
-  drawFlat(flatScratch, ortho, 0);
+  drawFlat(flatScratch, ortho, flat);
   glEnable(GL_DEPTH_TEST);
 }
 
@@ -842,6 +887,7 @@ Renderer::~Renderer() = default;
 void Renderer::render(World& world) {
   impl_->render(world);
   impl_->display.finishFrame();
+  impl_->markFrameDrawn();
 }
 
 const Renderer::FrameStats& Renderer::lastFrame() const { return impl_->stats; }

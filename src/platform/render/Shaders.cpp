@@ -34,8 +34,8 @@ uniform mat4 uViewProj;
 uniform vec4 uTint;
 #ifdef EMBERWING_INSTANCED
 layout(location = 3) in vec4 aInstance;   // xyz position, w scale
-layout(location = 4) in vec3 aInstanceTurn; // cosine and sine of the yaw, the sway's phase in radians
-uniform float uTime;
+layout(location = 4) in vec4 aInstanceTurn; // cosine and sine of the yaw, sine and cosine of the sway's phase
+uniform vec2 uSwayNow;                    // sine and cosine of the wind's angle now (radians, 1.7 a second)
 uniform float uSway;                      // metres of wind sway at 1 m height (plants)
 #else
 uniform mat4 uModel;
@@ -52,7 +52,8 @@ void main() {
   float s = aInstanceTurn.y;
   p = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * aInstance.w + aInstance.xyz;
   n = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
-  float sway = uSway * aPosition.y * sin(uTime * 1.7 + aInstanceTurn.z);
+  // sin(wind + phase), from the sines and cosines of both: no sine to work out per vertex.
+  float sway = uSway * aPosition.y * (uSwayNow.x * aInstanceTurn.w + uSwayNow.y * aInstanceTurn.z);
   p.x += sway;
   p.z += sway * 0.5;
 #else
@@ -137,32 +138,41 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDir;
 void main() {
   // One triangle covering the screen.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  // The direction to the far plane, worked out at the corners: the far plane's points are an
+  // affine function of the screen position, so interpolating it is exact.
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w - uCameraPos;
   gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGroundColor;
-in vec2 vNdc;
+in vec3 vDir;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  vec3 dir = normalize(vDir);
   float up = dir.y;
   vec3 col = up > 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55))
                       : mix(uHorizon, uGroundColor, clamp(-up * 4.0, 0.0, 1.0));
-  float sun = max(dot(dir, uSunDir), 0.0);
-  col += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.18);
+  // The sun's disc (its 600th power) and glow (its 12th), by squaring: a software rasteriser
+  // pays dearly for pow() on every pixel of sky.
+  float s = max(dot(dir, uSunDir), 0.0);
+  float s4 = (s * s) * (s * s);
+  float s8 = s4 * s4;
+  float s16 = s8 * s8;
+  float s64 = (s16 * s16) * (s16 * s16);
+  float s512 = (s64 * s64) * (s64 * s64) * (s64 * s64) * (s64 * s64);
+  col += vec3(1.0, 0.9, 0.7) * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.18);
   fragColor = vec4(col, 1.0);
 }
 )";
@@ -182,20 +192,22 @@ void main() {
 )";
 
 const char* const kFlatFragment = R"(
-uniform int uMode;            // 0 plain colour, 1 round soft sprite (uv -1..1), 2 textured
+#ifdef EMBERWING_TEXTURED
 uniform sampler2D uTexture;
+#endif
 in vec4 vColor;
 in vec2 vUv;
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
-  if (uMode == 1) {
-    float r = dot(vUv, vUv);
-    if (r > 1.0) discard;
-    c.a *= 1.0 - r;
-  } else if (uMode == 2) {
-    c *= texture(uTexture, vUv);
-  }
+#ifdef EMBERWING_SPRITE
+  // Faded to nothing at the rim and beyond (the quad's corners add or blend in nothing), with
+  // no discard: the depth test can then run before the fragment is shaded.
+  c.a *= max(1.0 - dot(vUv, vUv), 0.0);
+#endif
+#ifdef EMBERWING_TEXTURED
+  c *= texture(uTexture, vUv);
+#endif
   fragColor = c;
 }
 )";

@@ -19,7 +19,9 @@ extern const char* const kWaterFragment;
 // The sky: a screen-filling triangle, coloured by the view direction.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-// Coloured (optionally textured or round-faded) quads: particles, billboards, the minimap.
+// Coloured quads: billboards and the minimap's frame and markers; compiled after "#define
+// EMBERWING_SPRITE", round and faded towards the rim (uv -1..1: particles); after "#define
+// EMBERWING_TEXTURED", textured (uTexture: the minimap's picture).
 extern const char* const kFlatVertex;
 extern const char* const kFlatFragment;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -186,6 +187,106 @@ TEST_F(Offscreen, BarsAndLabelsShowOverTheLandscapeFromEitherSide) {
     world.runFrame(1.0 / 60);
     EXPECT_GT(count(magenta), 200u) << "the bar, seen from z " << eye.z;
     EXPECT_GT(count(white), whiteWithout + 50) << "the label, seen from z " << eye.z;
+  }
+}
+
+// The sky shows the sun where it stands, wherever it falls on the screen (its direction is
+// worked out at the screen's corners and interpolated), and deepens from the horizon upwards.
+TEST_F(Offscreen, TheSunShowsWhereItStandsAndTheSkyDeepensUpwards) {
+  World world;
+  Display& display = addOffscreenDisplay(world);
+  std::vector<std::uint8_t> picture;
+  display.addOverlay([&] { picture = display.readPixels(); });
+  GameObject& cam = world.createObject("Main Camera");
+  cam.addComponent<Camera>();
+  const Renderer& renderer = *world.service<Renderer>();
+  // The look's defaults: the sun 38 degrees up, 215 degrees round from the north.
+  const float elevation = glm::radians(38.0f);
+  const float azimuth = glm::radians(215.0f);
+  const glm::vec3 sun = glm::normalize(glm::vec3(std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
+                                                 -std::cos(azimuth) * std::cos(elevation)));
+  const glm::vec3 side = glm::normalize(glm::cross(sun, glm::vec3(0, 1, 0)));
+  struct Aim {
+    const char* what;
+    glm::vec3 at;
+  };
+  for (const Aim& aim : {Aim{"straight at it", sun}, Aim{"beside and below it", sun + side * 0.25f - glm::vec3(0, 0.12f, 0)}}) {
+    cam.transform().lookAt(aim.at * 100.0f);
+    world.runFrame(1.0 / 60);
+    glm::vec2 expected;
+    ASSERT_TRUE(renderer.worldToScreen(sun * 500.0f, expected));
+    // The middle of the white disc.
+    glm::dvec2 sum(0);
+    int white = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const size_t i = static_cast<size_t>((y * kW + x) * 4);
+        if (picture[i] < 250 || picture[i + 1] < 250 || picture[i + 2] < 250) continue;
+        sum += glm::dvec2(x + 0.5, y + 0.5);
+        ++white;
+      }
+    }
+    ASSERT_GT(white, 10) << "no sun, " << aim.what;
+    EXPECT_LT(white, kW * kH / 20) << "the sun's disc is small, " << aim.what;
+    EXPECT_LT(glm::distance(sum / static_cast<double>(white), glm::dvec2(expected)), 2.0) << aim.what;
+  }
+  // Level, the sun behind: deeper blue (less red) towards the top than at the horizon.
+  cam.transform().lookAt(-glm::vec3(sun.x, 0, sun.z) * 100.0f);
+  world.runFrame(1.0 / 60);
+  const Rgb top = bandMean(picture, 0, kH / 10);
+  const Rgb horizon = bandMean(picture, kH / 2 - 2, kH / 2 + 2);
+  EXPECT_LT(top.r, horizon.r - 30);
+  EXPECT_GT(top.b, top.r + 40);
+}
+
+// A particle is a round spot that fades towards its rim: its quad's corners leave the picture
+// as it was, whether the particle glows (added) or covers (blended).
+TEST_F(Offscreen, AParticleIsARoundSpotThatLeavesItsQuadsCornersUntouched) {
+  for (const bool additive : {true, false}) {
+    SCOPED_TRACE(additive ? "added" : "blended");
+    World world;
+    Display& display = addOffscreenDisplay(world);
+    std::vector<std::uint8_t> picture;
+    display.addOverlay([&] { picture = display.readPixels(); });
+    GameObject& cam = world.createObject("Main Camera");
+    cam.addComponent<Camera>();
+    cam.transform().localPosition = {0, 2, 10};
+    cam.transform().lookAt({0, 2, 0});
+    world.runFrame(1.0 / 60);
+    const std::vector<std::uint8_t> sky = picture;
+
+    GameObject& spot = world.createObject("Spot");
+    spot.transform().localPosition = {0, 2, 0};
+    auto& p = spot.addComponent<ParticleSystem>();
+    p.looping = false;
+    p.burst = 1;
+    p.rate = 0;
+    p.speed = 0;
+    p.lifetime = 100;
+    p.size = p.endSize = 2;
+    p.startColor = p.endColor = {1, 0.1f, 0.1f, 1};
+    p.additive = additive;
+    p.Play();
+    world.runFrame(1.0 / 60);
+    ASSERT_EQ(p.particles().size(), 1u);
+
+    const Renderer& renderer = *world.service<Renderer>();
+    const auto pixel = [&](const glm::vec3& world) {
+      glm::vec2 at;
+      EXPECT_TRUE(renderer.worldToScreen(world, at));
+      const int x = std::clamp(static_cast<int>(at.x), 0, kW - 1);
+      const int y = std::clamp(static_cast<int>(at.y), 0, kH - 1);
+      return static_cast<size_t>((y * kW + x) * 4);
+    };
+    const size_t middle = pixel({0, 2, 0});
+    EXPECT_GT(std::abs(picture[middle] - sky[middle]) + std::abs(picture[middle + 1] - sky[middle + 1]), 60)
+        << "no spot in the middle";
+    for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(1, 1)}) {
+      const size_t i = pixel(glm::vec3(corner * 0.85f * 2.0f, 0) + glm::vec3(0, 2, 0));
+      for (size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(picture[i + c], sky[i + c]) << "corner " << corner.x << ", " << corner.y;
+      }
+    }
   }
 }
 
