@@ -23,7 +23,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--creature", line.creature, "The creature to play, counted from 0");
   cli.add_flag("--autoplay", line.autoplay,
                "Play the level (or free mode) to its end by itself, print the result line and quit (exit 0: won)");
-  cli.add_flag("--demo", line.demo, "Play a short flight by itself: walk forward, then take off (screenshots)")->excludes("--autoplay");
+  cli.add_option("--autoplay-rounds", line.autoplayRounds,
+                 "Autoplay N rounds in one process, going on through the end panel's and the menu's buttons (implies --autoplay; "
+                 "exit 0: every round won)")
+      ->check(CLI::Range(1, 1000000));
+  cli.add_flag("--demo", line.demo, "Play a short flight by itself: walk forward, then take off (screenshots)")
+      ->excludes("--autoplay", "--autoplay-rounds");
   cli.add_option("--input-script", line.inputScript, "Press buttons and hold axes at given seconds of play, as a JSON file says")
       ->check(CLI::ExistingFile);
   cli.add_flag("--no-ads", line.noAds, "Play without adverts: the advert network serves nothing");
@@ -38,7 +43,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--replay", line.replay, "Play a recorded run again (headless or drawn) and print its end state's hash")
       ->check(CLI::ExistingFile)
       ->excludes(record, sceneFile)
-      ->excludes("--autoplay", "--demo", "--input-script", "--press", "--mode", "--level", "--creature", "--scene", "--seed");
+      ->excludes("--autoplay", "--autoplay-rounds", "--demo", "--input-script", "--press", "--mode", "--level", "--creature", "--scene", "--seed");
 
   ParsedCommandLine parsed;
   try {
@@ -55,6 +60,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     parsed.message = e.what();
     return parsed;
   }
+  if (line.autoplayRounds) line.autoplay = true;
   if (!line.screenshot.empty()) {
     if (line.headless) {
       parsed.exitCode = kUsageExit;

@@ -20,6 +20,7 @@ struct CommandLine {
   bool fast = false;
   bool fullscreen = false;
   bool autoplay = false;  // --autoplay: the bot plays the level to its end
+  std::optional<int> autoplayRounds;  // --autoplay-rounds: that many rounds, through the end panels and the menu
   bool demo = false;      // --demo: the short take-off flight
   std::string inputScript;
   bool noAds = false;

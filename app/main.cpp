@@ -5,6 +5,7 @@
 //   emberwing --headless --game-seconds 3 --fast
 //   emberwing --scene 2 --screenshot shot.png --game-seconds 2
 //   emberwing --mode career --level 2 --creature 1
+//   emberwing --autoplay-rounds 40 --no-ads     the bot plays on from the menu, round after round
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>  // mallopt
@@ -26,7 +27,7 @@
 #include "game/Recorder.h"
 #include "game/Replayer.h"
 #include "game/RunTimings.h"
-#include "game/bot/Bot.h"
+#include "game/bot/BotRounds.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
     if (recorder) recorder->setStart(choice, scene);
   }
 
-  game::bot::Bot bot;
+  game::bot::BotRounds bot(line.autoplayRounds.value_or(1), line.autoplayRounds.has_value());
   game::DemoFlight demo;
   std::optional<game::InputScript> script;
   if (!line.inputScript.empty()) {
@@ -283,5 +284,7 @@ int main(int argc, char** argv) {
     }
     if (!platform::saveLastFrame(*world, line.screenshot)) return kRunFailedExit;
   }
+  // A bot's run cut short by --frames or --game-seconds still tells of a round it lost.
+  if (world->exitCode() == 0 && line.autoplay) return bot.exitCode();
   return world->exitCode();
 }

@@ -30,6 +30,16 @@ TEST(CommandLine, ReadsAStartIntoTheGame) {
   EXPECT_DOUBLE_EQ(*parsed.line->gameSeconds, 2.5);
 }
 
+TEST(CommandLine, RoundsOfAutoplayImplyTheBot) {
+  auto parsed = parse({"--autoplay-rounds", "3"});
+  ASSERT_TRUE(parsed.line) << parsed.message;
+  EXPECT_TRUE(parsed.line->autoplay);
+  EXPECT_EQ(parsed.line->autoplayRounds, 3);
+  parsed = parse({"--autoplay"});
+  ASSERT_TRUE(parsed.line);
+  EXPECT_FALSE(parsed.line->autoplayRounds) << "plain --autoplay is one round, started in the game";
+}
+
 TEST(CommandLine, HelpComesBackAsTextWithExitZero) {
   const auto parsed = parse({"--help"});
   EXPECT_FALSE(parsed.line);
@@ -56,7 +66,9 @@ TEST(CommandLine, EveryMistakeIsOneLineWithTheUsageExitCode) {
                         Case{{"--frames", "0"}, "--frames"}, Case{{"--level", "abc"}, "--level"},
                         Case{{"--bogus"}, "--bogus"}, Case{{"--scene", "1", "--scene-file", "a.json"}, "--scene"},
                         Case{{"--screenshot", "x.png", "--headless"}, "--headless"},
-                        Case{{"--input-script", "/no/such/file.json"}, "--input-script"}}) {
+                        Case{{"--input-script", "/no/such/file.json"}, "--input-script"},
+                        Case{{"--autoplay-rounds", "0"}, "--autoplay-rounds"},
+                        Case{{"--autoplay-rounds", "2", "--demo"}, "--autoplay-rounds"}}) {
     const auto parsed = parse(c.words);
     SCOPED_TRACE(c.words.front());
     EXPECT_FALSE(parsed.line);

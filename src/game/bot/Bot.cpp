@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kClaw = "HUD/AbilityButtons/AttackButtons/ClawButton";
 constexpr const char* kFire = "HUD/AbilityButtons/AttackButtons/FireButton";
 constexpr const char* kEat = "HUD/AbilityButtons/EatButton";
-constexpr double kPressGap = 0.6;      // seconds between panel presses, as a player's taps
 constexpr double kEatingTakes = 5;     // seconds the creature stands still to eat
 constexpr float kClawReach = 3.5f;     // metres to an animal's centre within which the claw lands (a bear's is far)
 constexpr float kFireReach = 5.5f;     // metres within which fire reaches
@@ -246,9 +245,9 @@ void Bot::finish(platform::World& world, const Sight& sight) {
                 freeMode ? "free mode" : ("level " + std::to_string(MainMenu::levelNumber)).c_str(), won ? "won" : "lost",
                 needed, allowed, kills, coins, std::max(0.0f, sight.health), sight.maxHealth, task_.c_str());
   result_ = line;
+  won_ = won;
   std::printf("%s\n", line);
   std::fflush(stdout);
-  world.requestQuit(won ? 0 : kLostExit);
 }
 
 }  // namespace game::bot

@@ -4,12 +4,12 @@
 // and works the joystick and the HUD's buttons to do it (BotSteering): close the start panel,
 // fly and walk to the places the minimap marks, hunt with claw and fire, eat when hurt, burn
 // the bridge, lead the mate or the cub home, follow the tutorial's steps, hunt out free mode's
-// time. When an end panel shows, it prints one result line and quits the game:
+// time. When an end panel shows, it prints one result line and stops:
 //
 //   bot result: level 2 won in 83 s of 240 s; kills 3, coins 412, health 80 of 100; task: Hunt 3 animals ...
 //
-// with exit code 0 for a won level (free mode: ended by time, at least one kill) and
-// kLostExit otherwise.
+// A level counts as won when its success panel shows; free mode when it ended by its time with
+// at least one kill. One Bot plays one round; BotRounds starts one for each and quits the game.
 
 #include <map>
 #include <string>
@@ -34,6 +34,8 @@ class Bot {
 
   // The result line once the level has ended; empty before.
   [[nodiscard]] const std::string& result() const { return result_; }
+  // Whether the round that ended was won; false before it ends.
+  [[nodiscard]] bool won() const { return won_; }
 
  private:
   // Gives up an animal chased too long without a blow (it outruns the creature).
@@ -70,6 +72,7 @@ class Bot {
   std::string objective_;        // the start panel's objective text
   std::string task_;             // the level's task in words, for the result line
   std::string result_;
+  bool won_ = false;
 };
 
 }  // namespace game::bot

@@ -20,6 +20,8 @@ namespace game::bot {
 
 // The HUD's take-off / land button, pressed by the steering and by the bot's own plans.
 inline constexpr const char* kFlyButton = "HUD/AbilityButtons/FlyButton";
+// Seconds between the bot's presses of panels and menu buttons, as a player's taps.
+inline constexpr double kPressGap = 0.6;
 
 class BotSteering {
  public:
