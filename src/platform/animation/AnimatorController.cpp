@@ -112,10 +112,10 @@ AnimatorController AnimatorController::fromJson(const Json& json, const std::str
     fail(where, "needs a non-empty list \"states\"");
   }
   auto floatParam = [&](const Json& j, const char* key, const std::string& at) {
-    const std::string name = text(j, key, at);
-    const int index = c.findParameter(name);
-    if (index < 0) fail(at, "no parameter \"" + name + "\"");
-    if (c.parameters[index].type != AnimatorParamType::Float) fail(at, "blend parameter \"" + name + "\" is not a float");
+    const std::string param = text(j, key, at);
+    const int index = c.findParameter(param);
+    if (index < 0) fail(at, "no parameter \"" + param + "\"");
+    if (c.parameters[index].type != AnimatorParamType::Float) fail(at, "blend parameter \"" + param + "\" is not a float");
     return index;
   };
   for (const Json& s : json["states"]) {

@@ -115,7 +115,8 @@ void GameObject::forEachActiveNode(const std::function<void(GameObject&)>& visit
 
 Component& GameObject::attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
-  component->type_ = world_->registry().find(typeid(*component));
+  const Component& attached = *component;
+  component->type_ = world_->registry().find(typeid(attached));
   Component& ref = *component;
   components_.push_back(std::move(component));
   world_->componentAttached(ref);
