@@ -57,6 +57,9 @@
 #include "animals/AnimalSpawner.h"
 #include "creature/BlendTreeController.h"
 #include "platform/core/World.h"
+#include "platform/input/InputService.h"
+#include "platform/input/Keys.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/ParticleSystem.h"
@@ -298,6 +301,11 @@ void drawnFigures(const Sizes& sizes, const fs::path& data, const fs::path& fram
   auto* renderer = game.world->service<platform::Renderer>();
   if (display == nullptr || renderer == nullptr) throw std::runtime_error("the drawn world has no display");
   game.settle(2.5, kFrame);  // the HUD is up
+  // Away with the free-mode panel, as a player would at once: the HUD stays.
+  platform::ScriptedInput& keys = game.world->service<platform::InputService>()->scripted();
+  keys.keyDown(platform::Key::Return);
+  game.world->runFrame(kFrame);
+  keys.keyUp(platform::Key::Return);
   // The busiest view: beside the biggest herd, the follow camera behind the creature, which
   // faces the herd and breathes fire every two seconds.
   bench::Hunter hunter(game);

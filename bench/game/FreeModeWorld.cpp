@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "animals/AnimalSpawner.h"
 #include "animals/EnemyAI.h"
 #include "animals/Tamsu_Health.h"
@@ -110,6 +112,9 @@ void Hunter::goToHerd(size_t index) {
   p.x = herds[herd_].center.x + herds[herd_].radius * 0.5f;
   p.z = herds[herd_].center.y;
   tr.setPosition(p + glm::vec3(0, 1, 0));
+  // Forward is −z at no turn; a turn of θ about up faces (−sin θ, −cos θ): here −x, the centre.
+  const glm::vec2 toCentre(herds[herd_].center.x - p.x, herds[herd_].center.y - p.z);
+  tr.setRotation(glm::angleAxis(std::atan2(-toCentre.x, -toCentre.y), glm::vec3(0, 1, 0)));
 }
 
 void Hunter::step(double dt) {

@@ -271,9 +271,9 @@ TEST_F(Offscreen, AParticleIsARoundSpotThatLeavesItsQuadsCornersUntouched) {
     ASSERT_EQ(p.particles().size(), 1u);
 
     const Renderer& renderer = *world.service<Renderer>();
-    const auto pixel = [&](const glm::vec3& world) {
+    const auto pixel = [&](const glm::vec3& point) {
       glm::vec2 at;
-      EXPECT_TRUE(renderer.worldToScreen(world, at));
+      EXPECT_TRUE(renderer.worldToScreen(point, at));
       const int x = std::clamp(static_cast<int>(at.x), 0, kW - 1);
       const int y = std::clamp(static_cast<int>(at.y), 0, kH - 1);
       return static_cast<size_t>((y * kW + x) * 4);
