@@ -84,13 +84,17 @@ class Offscreen : public ::testing::Test {
     world.addService<Renderer>(display);
     return display;
   }
+  // The same, with each finished 3D frame read back into `picture` (RGBA rows) by an overlay.
+  static void addOffscreenDisplay(World& world, std::vector<std::uint8_t>& picture) {
+    Display& display = addOffscreenDisplay(world);
+    display.addOverlay([&display, &picture] { picture = display.readPixels(); });
+  }
 };
 
 TEST_F(Offscreen, ALandscapeHasSkyAboveTerrainAndFollowsTheCamera) {
   World world;
-  Display& display = addOffscreenDisplay(world);
   std::vector<std::uint8_t> picture;
-  display.addOverlay([&] { picture = display.readPixels(); });  // the overlay sees the finished 3D frame
+  addOffscreenDisplay(world, picture);
   buildScene(world);
 
   world.runFrame(1.0 / 60);
@@ -123,9 +127,8 @@ TEST_F(Offscreen, ALandscapeHasSkyAboveTerrainAndFollowsTheCamera) {
 // out: the ground under an effect of near-invisible particles turns redder, then back.
 TEST_F(Offscreen, AFireEffectLightsTheGroundNearIt) {
   World world;
-  Display& display = addOffscreenDisplay(world);
   std::vector<std::uint8_t> picture;
-  display.addOverlay([&] { picture = display.readPixels(); });
+  addOffscreenDisplay(world, picture);
   buildScene(world);
   GameObject& fire = world.createObject("Fire");
   fire.transform().localPosition = {0, 8, 20};
@@ -155,9 +158,8 @@ TEST_F(Offscreen, AFireEffectLightsTheGroundNearIt) {
 // shows, and its white label too.
 TEST_F(Offscreen, BarsAndLabelsShowOverTheLandscapeFromEitherSide) {
   World world;
-  Display& display = addOffscreenDisplay(world);
   std::vector<std::uint8_t> picture;
-  display.addOverlay([&] { picture = display.readPixels(); });
+  addOffscreenDisplay(world, picture);
   buildScene(world);
   GameObject& animal = world.createObject("Animal");
   animal.transform().localPosition = {0, 8, 30};
@@ -194,9 +196,8 @@ TEST_F(Offscreen, BarsAndLabelsShowOverTheLandscapeFromEitherSide) {
 // worked out at the screen's corners and interpolated), and deepens from the horizon upwards.
 TEST_F(Offscreen, TheSunShowsWhereItStandsAndTheSkyDeepensUpwards) {
   World world;
-  Display& display = addOffscreenDisplay(world);
   std::vector<std::uint8_t> picture;
-  display.addOverlay([&] { picture = display.readPixels(); });
+  addOffscreenDisplay(world, picture);
   GameObject& cam = world.createObject("Main Camera");
   cam.addComponent<Camera>();
   const Renderer& renderer = *world.service<Renderer>();
@@ -245,9 +246,8 @@ TEST_F(Offscreen, AParticleIsARoundSpotThatLeavesItsQuadsCornersUntouched) {
   for (const bool additive : {true, false}) {
     SCOPED_TRACE(additive ? "added" : "blended");
     World world;
-    Display& display = addOffscreenDisplay(world);
     std::vector<std::uint8_t> picture;
-    display.addOverlay([&] { picture = display.readPixels(); });
+    addOffscreenDisplay(world, picture);
     GameObject& cam = world.createObject("Main Camera");
     cam.addComponent<Camera>();
     cam.transform().localPosition = {0, 2, 10};
